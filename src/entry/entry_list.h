@@ -1,0 +1,53 @@
+// The sorted, duplicate-free list of entry lines that a document owns.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace mirexa {
+
+// The most lines a list holds.
+inline constexpr int MaxEntryLines = 16380;
+inline constexpr int InitialListCapacity = 100;
+inline constexpr int ListCapacityGrowth = 50;
+
+struct LocateResult {
+  bool found = false;
+  int index = 0;  // the equal line, or where the line would be inserted
+};
+
+enum class InsertResult { Inserted, AlreadyThere, Full };
+
+class EntryList {
+ public:
+  EntryList();
+  ~EntryList();
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+
+  int LineCount() const;
+  // The line at 0 <= index < LineCount(); valid until the list changes.
+  std::string_view LineAt(int index) const;
+  // Binary search by CompareLines.
+  LocateResult LocateLine(std::string_view line) const;
+  // Puts a copy of the line (cut to 255 bytes) in its sorted place; refuses
+  // a line that is already there, and any new line once the list holds
+  // MaxEntryLines.
+  InsertResult InsertUnique(std::string_view line);
+  // Removes the line at 0 <= index < LineCount().
+  void RemoveAt(int index);
+  // Calls `action` with every line, from index 0 up.
+  void ForEachLine(const std::function<void(std::string_view)>& action) const;
+  // Room for lines before the list grows: 100 at first, then steps of 50.
+  int Capacity() const;
+
+ private:
+  friend class EntryListBuilder;
+  struct Storage;
+  std::unique_ptr<Storage> storage_;
+};
+
+}  // namespace mirexa

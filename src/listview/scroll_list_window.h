@@ -1,0 +1,92 @@
+// A scrolling list of text rows in a fixed-pitch font with one highlighted
+// current row. The window holds no rows itself: a descendant supplies row n
+// through GetLine and reacts to Enter and double-clicks in DefaultAction.
+//
+// State changes never paint: they invalidate, and the next Paint recomputes
+// the spans, brings the current row into view and updates the scroll bars.
+// The platform's widget forwards its input to the On... handlers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "entry/entry_line.h"
+#include "listview/list_font.h"
+#include "platform/paint_context.h"
+#include "platform/platform_window.h"
+
+namespace mirexa {
+
+inline constexpr std::uint16_t ScrollListWindowType = 1051;
+
+class ScrollListWindow : public PlatformWindow {
+ public:
+  ScrollListWindow(PlatformWindow* parent, std::string_view title);
+  // Restore: the platform window's fields, RowFont, then TopRow, CurrentRow,
+  // LastRow, LeftColumn; LeftColumn comes back as 0.
+  explicit ScrollListWindow(ObjectStream& stream);
+  ~ScrollListWindow() override;
+
+  std::uint16_t StreamType() const override { return ScrollListWindowType; }
+  void Persist(ObjectStream& stream) override;
+  const char* WindowClassName() const override { return "XLVScrollWindow"; }
+
+  // Draws the visible rows and updates the spans and scroll bars.
+  virtual void Paint(PaintContext& dc);
+  // Text of one row; the base gives the empty line.
+  virtual EntryLine GetLine(int row);
+  // What Enter and a double-click do; the base does nothing.
+  virtual void DefaultAction(int row);
+  // Invalidates the client area without erasing; nothing without a window.
+  virtual void RedrawList();
+  virtual void SetTopAndCurrentRow(int row);
+  virtual void SetCurrentRow(int row);
+  virtual void SetLastRow(int row);
+  virtual void SetLeftColumn(int column);
+  virtual void EnsureCurrentVisible();
+  virtual void UpdateScrollBars();
+  // Maps a client y to a row; false when there are no rows.
+  virtual bool RowFromPoint(int y, int& row);
+
+  // Input, as the platform's widget delivers it.
+  void OnKeyDown(int virtualKey, bool ctrl);
+  void OnVScroll(int code, int thumbPosition);
+  void OnHScroll(int code, int thumbPosition);
+  void OnLButtonDown(int y);
+  void OnMouseMove(int y);
+  void OnLButtonUp();
+  void OnLButtonDblClk(int y);
+
+  // Releases the mouse capture if held (the platform calls it before it
+  // destroys the screen window).
+  void ReleaseMouseCapture();
+
+  ListFont& RowFont() { return *rowFont_; }
+  const ListFont& RowFont() const { return *rowFont_; }
+
+  int TopRow() const { return topRow_; }
+  int CurrentRow() const { return currentRow_; }
+  int LastRow() const { return lastRow_; }
+  int LeftColumn() const { return leftColumn_; }
+  int LineExtent() const { return lineExtent_; }
+  int RowSpan() const { return rowSpan_; }
+  int ColumnSpan() const { return columnSpan_; }
+  bool MouseCaptured() const { return mouseCaptured_; }
+
+ protected:
+  // For descendants that reset the view directly (StringListView::SetList).
+  void ResetView();
+
+  std::unique_ptr<ListFont> rowFont_;
+  int topRow_ = 0;
+  int currentRow_ = 0;
+  int lastRow_ = -1;
+  int leftColumn_ = 0;
+  int lineExtent_ = -1;
+  int rowSpan_ = 0;
+  int columnSpan_ = 0;
+  bool mouseCaptured_ = false;
+};
+
+}  // namespace mirexa

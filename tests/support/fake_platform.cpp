@@ -1,0 +1,198 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "listview/scroll_list_window.h"
+
+namespace mirexa::test {
+
+void FakeWindowElement::Invalidate(bool erase) {
+  ++invalidations;
+  if (erase) ++erasingInvalidations;
+}
+
+void FakeWindowElement::SetScrollPos(ScrollBar bar, int pos) {
+  Bar(bar).pos = pos;
+  ++Bar(bar).posSets;
+}
+
+void FakeWindowElement::SetScrollRange(ScrollBar bar, int min, int max) {
+  Bar(bar).range = {min, max};
+  ++Bar(bar).rangeSets;
+}
+
+int FakePlatform::AppMessageBox(WindowElement* owner, std::string_view text,
+                                std::string_view caption, int style) {
+  messageBoxes.push_back({owner, std::string(text), std::string(caption), style});
+  if (messageBoxAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdOk;
+  }
+  const int answer = messageBoxAnswers.front();
+  messageBoxAnswers.pop_front();
+  return answer;
+}
+
+int FakePlatform::RunModal(WindowElement* parent, int dialogId, std::span<TransferField> fields) {
+  DialogCall call{parent, dialogId, {}, {}};
+  for (const TransferField& field : fields) {
+    call.fieldsIn.emplace_back(field.buffer, strnlen(field.buffer, static_cast<size_t>(field.size)));
+    call.sizes.push_back(field.size);
+  }
+  dialogs.push_back(call);
+  if (dialogAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  DialogAnswer answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  if (answer.result != IdOk) return answer.result;
+  for (size_t i = 0; i < fields.size() && i < answer.texts.size(); ++i) {
+    const size_t room = static_cast<size_t>(fields[i].size - 1);
+    const size_t n = std::min(room, answer.texts[i].size());
+    std::memcpy(fields[i].buffer, answer.texts[i].data(), n);
+    fields[i].buffer[n] = '\0';
+  }
+  return IdOk;
+}
+
+int FakePlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind,
+                                 std::string_view caption, std::string& path) {
+  fileDialogs.push_back({owner, kind, std::string(caption), path});
+  if (fileDialogAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  FileDialogAnswer answer = fileDialogAnswers.front();
+  fileDialogAnswers.pop_front();
+  if (answer.result == IdOk) path = answer.path;
+  return answer.result;
+}
+
+void FakePlatform::SetCommandEnabled(int commandId, bool enabled) {
+  commandStateCalls.emplace_back(commandId, enabled);
+  commandEnabled[commandId] = enabled;
+}
+
+WindowElement* FakePlatform::CreateMdiChild(ScrollListWindow& window) {
+  if (failNextCreate) {
+    failNextCreate = false;
+    return nullptr;
+  }
+  auto element = std::make_unique<FakeWindowElement>();
+  element->window = &window;
+  element->maximized = (window.Attr.style & WsMaximize) != 0;
+  element->minimized = (window.Attr.style & WsMinimize) != 0;
+  if (window.Attr.x != UseDefaultPlacement) {
+    element->normalGeometry = {window.Attr.x, window.Attr.y, window.Attr.w, window.Attr.h};
+  }
+  element->SetCaption(window.Title());
+  FakeWindowElement* raw = element.get();
+  elements_.push_back(std::move(element));
+  active_ = raw;
+  window.AttachElement(raw);
+  mdiCalls.push_back("create");
+  return raw;
+}
+
+void FakePlatform::DestroyElement(WindowElement* element) {
+  auto it = std::find_if(elements_.begin(), elements_.end(),
+                         [element](const auto& e) { return e.get() == element; });
+  if (it == elements_.end()) {
+    ++unexpectedCalls;
+    return;
+  }
+  if ((*it)->window != nullptr) (*it)->window->DetachElement();
+  elements_.erase(it);
+  ++destroyedElements;
+  if (active_ == element) active_ = elements_.empty() ? nullptr : elements_.back().get();
+}
+
+void FakePlatform::ArrangeMdi(MdiArrangement arrangement) {
+  static const char* const names[] = {"tile-horizontal", "tile-vertical", "cascade", "arrange-icons"};
+  mdiCalls.push_back(names[static_cast<int>(arrangement)]);
+}
+
+void FakePlatform::MdiNext(bool previous) {
+  mdiCalls.push_back(previous ? "previous" : "next");
+  if (elements_.size() < 2 || active_ == nullptr) return;
+  auto it = std::find_if(elements_.begin(), elements_.end(),
+                         [this](const auto& e) { return e.get() == active_; });
+  if (!previous) {
+    // The active one goes to the bottom; the one below it becomes active.
+    auto moved = std::move(*it);
+    elements_.erase(it);
+    elements_.insert(elements_.begin(), std::move(moved));
+    active_ = elements_.back().get();
+  } else {
+    auto moved = std::move(elements_.front());
+    elements_.erase(elements_.begin());
+    elements_.push_back(std::move(moved));
+    active_ = elements_.back().get();
+  }
+}
+
+void FakePlatform::MdiMaximize(WindowElement* child) {
+  mdiCalls.push_back("maximize");
+  if (auto* e = dynamic_cast<FakeWindowElement*>(child)) {
+    e->maximized = true;
+    e->minimized = false;
+  }
+}
+
+void FakePlatform::MdiRestore(WindowElement* child) {
+  mdiCalls.push_back("restore");
+  if (auto* e = dynamic_cast<FakeWindowElement*>(child)) {
+    e->maximized = false;
+    e->minimized = false;
+  }
+}
+
+void FakePlatform::MdiActivate(WindowElement* child) {
+  mdiCalls.push_back("activate");
+  auto it = std::find_if(elements_.begin(), elements_.end(),
+                         [child](const auto& e) { return e.get() == child; });
+  if (it == elements_.end()) return;
+  auto moved = std::move(*it);
+  elements_.erase(it);
+  elements_.push_back(std::move(moved));
+  active_ = child;
+}
+
+std::vector<WindowElement*> FakePlatform::MdiStackingOrder() const {
+  std::vector<WindowElement*> order;
+  for (const auto& e : elements_) order.push_back(e.get());
+  return order;
+}
+
+FakeWindowElement* FakePlatform::ElementOf(const ScrollListWindow& window) const {
+  for (const auto& e : elements_)
+    if (e->window == &window) return e.get();
+  return nullptr;
+}
+
+FontHandle RecordingPaintContext::CreateFontIndirect(const LogFont& spec) {
+  if (failFontCreation) return 0;
+  createdFonts.push_back(spec);
+  return nextFont_++;
+}
+
+FontHandle RecordingPaintContext::SelectObject(FontHandle font) {
+  if (font == 0) return 0;
+  const FontHandle previous = selectedFont;
+  selectedFont = font;
+  return previous;
+}
+
+void RecordingPaintContext::DeleteObject(FontHandle font) { deletedFonts.push_back(font); }
+
+TextExtent RecordingPaintContext::GetTextExtent(std::string_view text) const {
+  return {cellWidth_ * static_cast<int>(text.size()), cellHeight_};
+}
+
+void RecordingPaintContext::TextOut(int x, int y, std::string_view text) {
+  drawn.push_back({x, y, std::string(text), textColour_, backColour_});
+}
+
+}  // namespace mirexa::test

@@ -1,0 +1,175 @@
+// A scripted stand-in for the windowing system: answers come from queues
+// that a test fills, and every call is recorded for the test to check.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/paint_context.h"
+#include "platform/platform.h"
+
+namespace mirexa::test {
+
+// A screen window that only remembers what was done to it.
+class FakeWindowElement : public WindowElement {
+ public:
+  void Invalidate(bool erase) override;
+  void SetCaption(std::string_view caption) override { caption_ = std::string(caption); }
+  int GetScrollPos(ScrollBar bar) const override { return Bar(bar).pos; }
+  void SetScrollPos(ScrollBar bar, int pos) override;
+  ScrollRange GetScrollRange(ScrollBar bar) const override { return Bar(bar).range; }
+  void SetScrollRange(ScrollBar bar, int min, int max) override;
+  void SetCapture() override { ++captures; captured = true; }
+  void ReleaseCapture() override { ++releases; captured = false; }
+  bool IsMinimized() const override { return minimized; }
+  bool IsMaximized() const override { return maximized; }
+  WindowRect NormalGeometry() const override { return normalGeometry; }
+
+  const std::string& Caption() const { return caption_; }
+
+  struct BarState {
+    int pos = 0;
+    ScrollRange range;
+    int posSets = 0;
+    int rangeSets = 0;
+  };
+  const BarState& Bar(ScrollBar bar) const { return bar == ScrollBar::Horizontal ? horizontal : vertical; }
+
+  int invalidations = 0;       // every Invalidate
+  int erasingInvalidations = 0;
+  int captures = 0;
+  int releases = 0;
+  bool captured = false;
+  bool minimized = false;
+  bool maximized = false;
+  WindowRect normalGeometry{10, 20, 300, 200};
+  BarState horizontal;
+  BarState vertical;
+  ScrollListWindow* window = nullptr;  // set by FakePlatform::CreateMdiChild
+
+ private:
+  BarState& Bar(ScrollBar bar) { return bar == ScrollBar::Horizontal ? horizontal : vertical; }
+  std::string caption_;
+};
+
+struct MessageBoxCall {
+  WindowElement* owner;
+  std::string text;
+  std::string caption;
+  int style;
+};
+
+struct DialogCall {
+  WindowElement* parent;
+  int dialogId;
+  std::vector<std::string> fieldsIn;  // the texts the dialog opened with
+  std::vector<int> sizes;
+};
+
+struct DialogAnswer {
+  int result = IdOk;
+  std::vector<std::string> texts;  // written back on IdOk, cut to size - 1
+};
+
+struct FileDialogCall {
+  WindowElement* owner;
+  FileDialogKind kind;
+  std::string caption;
+  std::string pathIn;
+};
+
+struct FileDialogAnswer {
+  int result = IdOk;
+  std::string path;
+};
+
+class FakePlatform : public Platform {
+ public:
+  int AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
+                    int style) override;
+  int RunModal(WindowElement* parent, int dialogId, std::span<TransferField> fields) override;
+  int FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
+                     std::string& path) override;
+  void SetCommandEnabled(int commandId, bool enabled) override;
+  WindowElement* CreateMdiChild(ScrollListWindow& window) override;
+  void DestroyElement(WindowElement* element) override;
+  void ArrangeMdi(MdiArrangement arrangement) override;
+  void MdiNext(bool previous) override;
+  void MdiMaximize(WindowElement* child) override;
+  void MdiRestore(WindowElement* child) override;
+  void MdiActivate(WindowElement* child) override;
+  WindowElement* MdiActive() const override { return active_; }
+  std::vector<WindowElement*> MdiStackingOrder() const override;
+
+  // Scripted answers, taken in order. An empty queue answers IdOk for a
+  // message box and IdCancel for dialogs, and counts as unexpected.
+  std::deque<int> messageBoxAnswers;
+  std::deque<DialogAnswer> dialogAnswers;
+  std::deque<FileDialogAnswer> fileDialogAnswers;
+  bool failNextCreate = false;
+
+  // What happened.
+  std::vector<MessageBoxCall> messageBoxes;
+  std::vector<DialogCall> dialogs;
+  std::vector<FileDialogCall> fileDialogs;
+  std::vector<std::pair<int, bool>> commandStateCalls;  // in call order
+  std::map<int, bool> commandEnabled;                   // last state by id
+  std::vector<std::string> mdiCalls;
+  int unexpectedCalls = 0;
+  int destroyedElements = 0;
+
+  // The elements made so far that still exist.
+  FakeWindowElement* ElementOf(const ScrollListWindow& window) const;
+
+ private:
+  std::vector<std::unique_ptr<FakeWindowElement>> elements_;  // stacking order, bottom first
+  WindowElement* active_ = nullptr;
+};
+
+// A paint context over a fixed character cell that records every TextOut.
+class RecordingPaintContext : public PaintContext {
+ public:
+  RecordingPaintContext(ClientRect client, int cellWidth, int cellHeight)
+      : client_(client), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+
+  ClientRect GetClientRect() const override { return client_; }
+  FontHandle CreateFontIndirect(const LogFont& spec) override;
+  FontHandle SelectObject(FontHandle font) override;
+  void DeleteObject(FontHandle font) override;
+  ColourRef GetTextColor() const override { return textColour_; }
+  ColourRef GetBkColor() const override { return backColour_; }
+  void SetTextColor(ColourRef colour) override { textColour_ = colour; }
+  void SetBkColor(ColourRef colour) override { backColour_ = colour; }
+  TextExtent GetTextExtent(std::string_view text) const override;
+  void TextOut(int x, int y, std::string_view text) override;
+
+  struct Drawn {
+    int x;
+    int y;
+    std::string text;
+    ColourRef textColour;
+    ColourRef backColour;
+  };
+  std::vector<Drawn> drawn;
+  std::vector<LogFont> createdFonts;
+  std::vector<FontHandle> deletedFonts;
+  FontHandle selectedFont = kOwnFont;  // the context's own font at first
+  bool failFontCreation = false;
+
+  static constexpr FontHandle kOwnFont = 1;
+  static constexpr ColourRef kText = 0x000000;
+  static constexpr ColourRef kBack = 0xFFFFFF;
+
+ private:
+  ClientRect client_;
+  int cellWidth_;
+  int cellHeight_;
+  ColourRef textColour_ = kText;
+  ColourRef backColour_ = kBack;
+  FontHandle nextFont_ = 2;
+};
+
+}  // namespace mirexa::test
