@@ -177,6 +177,11 @@ class Platform {
   virtual WindowElement* MdiActive() const = 0;
   // The MDI area's children, bottom-most first.
   virtual std::vector<WindowElement*> MdiStackingOrder() const = 0;
+
+  // Closes the main window as its close box does (the program then asks the
+  // documents and ends when they agree). Returns at once; the close happens
+  // from the event loop.
+  virtual void CloseMainWindow() = 0;
 };
 
 }  // namespace mirexa

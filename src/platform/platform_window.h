@@ -73,6 +73,8 @@ class PlatformWindow : public Streamable {
   const std::string& Title() const { return title_; }
   // Stores the title and shows it on the screen window, if any.
   void SetWindowCaption(std::string_view caption);
+  // Stores the title only (what the settings file records as the caption).
+  void SetStoredTitle(std::string_view title) { title_ = std::string(title); }
 
   WindowAttributes Attr;
   std::int16_t Status = 0;

@@ -103,6 +103,7 @@ class FakePlatform : public Platform {
   void MdiActivate(WindowElement* child) override;
   WindowElement* MdiActive() const override { return active_; }
   std::vector<WindowElement*> MdiStackingOrder() const override;
+  void CloseMainWindow() override { ++closeMainWindowRequests; }
 
   // Scripted answers, taken in order. An empty queue answers IdOk for a
   // message box and IdCancel for dialogs, and counts as unexpected.
@@ -120,6 +121,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> mdiCalls;
   int unexpectedCalls = 0;
   int destroyedElements = 0;
+  int closeMainWindowRequests = 0;
 
   // The elements made so far that still exist.
   FakeWindowElement* ElementOf(const ScrollListWindow& window) const;

@@ -36,6 +36,7 @@ class QtPlatform : public Platform {
   void MdiActivate(WindowElement* child) override;
   WindowElement* MdiActive() const override;
   std::vector<WindowElement*> MdiStackingOrder() const override;
+  void CloseMainWindow() override;
 
   // The main window and its MDI area; boxes without an owner are centred on
   // the main window.
