@@ -1,1 +1,53 @@
-// placeholder until written
+// The frame's ownership of its document windows.
+#include "document/document_frame.h"
+
+#include <algorithm>
+
+#include "document/document_window.h"
+
+namespace mirexa {
+
+DocumentFrame::DocumentFrame(Platform& platform) : PlatformWindow(nullptr, ""), platform_(platform) {}
+
+DocumentFrame::~DocumentFrame() {
+  // The documents count themselves out of DocumentCount as they go, so they
+  // must go while the frame is still whole.
+  DestroyAllDocuments();
+}
+
+DocumentWindow& DocumentFrame::AdoptDocument(std::unique_ptr<DocumentWindow> document) {
+  document->SetParent(this);
+  documents_.push_back(std::move(document));
+  return *documents_.back();
+}
+
+void DocumentFrame::DestroyDocument(DocumentWindow* document) {
+  auto it = std::find_if(documents_.begin(), documents_.end(),
+                         [document](const auto& d) { return d.get() == document; });
+  if (it == documents_.end()) return;
+  // The screen window goes first, so that it never shows a deleted object.
+  if (WindowElement* element = document->Element()) {
+    platform_.DestroyElement(element);
+    document->DetachElement();
+  }
+  // Take it out of the list before it is deleted: its destructor may look
+  // at the frame.
+  std::unique_ptr<DocumentWindow> owned = std::move(*it);
+  documents_.erase(it);
+  owned.reset();
+}
+
+void DocumentFrame::DestroyAllDocuments() {
+  while (!documents_.empty()) DestroyDocument(documents_.back().get());
+}
+
+DocumentWindow* DocumentFrame::ActiveDocument() const { return DocumentOf(platform_.MdiActive()); }
+
+DocumentWindow* DocumentFrame::DocumentOf(WindowElement* element) const {
+  if (element == nullptr) return nullptr;
+  for (const auto& document : documents_)
+    if (document->Element() == element) return document.get();
+  return nullptr;
+}
+
+}  // namespace mirexa
