@@ -8,14 +8,19 @@
 // Status: 0 while good. The first error fixes the status and its info;
 // afterwards every read delivers zero bytes (numbers read as 0, strings as
 // empty, objects as none) and every write is dropped.
-//   -2  the file cannot be opened or created (info: the system's errno)
+//   -1  the file could not be read or written (info: the system's errno)
+//   -2  the file cannot be opened or created (info: the system's errno;
+//       EFBIG for a file larger than MaxStreamFileSize)
 //   -3  read past the end (info 0)
-//   -5  an unregistered type number was read (info: the number)
-//   -6  an object of an unregistered type was written (info: the number)
+//   -5  an unregistered type number was read, or objects nested deeper than
+//       MaxObjectNesting (info: the number)
+//   -6  an object of an unregistered type was written (info: the number, 0
+//       for an object that has none)
 // Writing collects the bytes in memory; Close writes them to the file
 // atomically, so a failed save leaves the previous file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +39,12 @@ inline constexpr int StreamReadError = -3;
 inline constexpr int StreamWriteError = -4;
 inline constexpr int StreamGetUnregistered = -5;
 inline constexpr int StreamPutUnregistered = -6;
+
+// The largest file that OpenForReading accepts.
+inline constexpr std::size_t MaxStreamFileSize = 16u * 1024u * 1024u;
+// How deep objects may nest inside objects on reading; a damaged file cannot
+// make the readers recurse without end.
+inline constexpr int MaxObjectNesting = 16;
 
 // An object that can be written to and read back from an ObjectStream.
 // Reading is a constructor of the class from the stream (its Restore),
@@ -120,6 +131,7 @@ class ObjectStream {
   std::string path_;  // set for a stream made by Create
   int status_ = StreamOk;
   int errorInfo_ = 0;
+  int nesting_ = 0;  // objects being read inside one another
 };
 
 // "status(info) text", for example "-3(0) Read beyond end of stream".

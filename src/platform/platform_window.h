@@ -4,11 +4,12 @@
 //
 // It also reads and writes its own part of a window record in the settings
 // file, before the descendants' parts:
-//   i16 status, u8 flags, u16 stacking number, u16 child count (always 0),
-//   then, unless flag 0x02 is set: stream string caption, u32 style,
-//   u32 extended style, i16 left, top, width, height, u32 creation
-//   parameter, u16 window id; then a stream object for the scroll helper
-//   (always none).
+//   i16 status, u8 flags, u16 stacking number, u16 child count (always 0
+//   when written; children found on reading are read and dropped), then,
+//   unless flag 0x02 is set: stream string caption, u32 style, u32 extended
+//   style, i16 left, top, width, height, u32 creation parameter; then always
+//   u16 window id and a stream object for the scroll helper (always none
+//   when written; anything read there is dropped).
 #pragma once
 
 #include <cstdint>
