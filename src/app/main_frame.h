@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/document_frame.h"
 #include "document/document_window.h"
@@ -15,7 +16,8 @@ namespace mirexa {
 class MainFrame : public DocumentFrame {
  public:
   // `registry` holds the persistent types; the frame registers the document
-  // type (10105) in it, bound to itself.
+  // type (10105) in it, bound to itself. A registry serves one frame: a
+  // second registration of the type would be ignored.
   MainFrame(Platform& platform, TypeRegistry& registry);
   ~MainFrame() override;
 
@@ -63,6 +65,20 @@ class MainFrame : public DocumentFrame {
   static std::string MemoryUsageText(unsigned long long freeBytes, unsigned long long largestBytes);
 
  private:
+  // Adopts the document and creates its screen window; on failure the
+  // "Application Error" box, the document destroyed and null.
+  DocumentWindow* CreateDocumentWindow(std::unique_ptr<DocumentWindow> document);
+  std::vector<DocumentWindow*> DocumentsOldestFirst() const;
+  void SaveAll();
+  void CloseAll();
+  // Settings file: reads the documents and adopts them; creates the screen
+  // windows of the restored documents in stacking order.
+  void ReadDocuments(ObjectStream& stream);
+  void CreateRestoredWindows();
+  // Numbers the documents 1 ... n by the MDI area's stacking order, bottom
+  // first; a document without a screen window gets 0.
+  void NumberByStacking();
+
   TypeRegistry& registry_;
   bool quitRequested_ = false;
 };

@@ -1,1 +1,123 @@
-// placeholder until written
+// Names and paths of the running program, and the persistent types of the
+// settings file.
+#include "app/startup.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string_view>
+
+#include "listview/string_list_view.h"
+
+namespace mirexa {
+
+namespace {
+
+constexpr std::size_t MaxExeNameLength = 8;
+constexpr std::string_view VersionSuffix = " v2.4";
+
+// Makes `path` absolute against `cwd` and removes "." and ".." components and
+// repeated separators. The result has no trailing separator, except for the
+// root itself. The case of every character is kept: directories on this
+// system are case-sensitive.
+std::string NormalizePath(std::string path, const std::string& cwd) {
+#ifdef _WIN32
+  for (char& c : path)
+    if (c == '\\') c = '/';
+#endif
+  if (path.empty() || path.front() != '/') path = cwd + "/" + path;
+
+  std::vector<std::string_view> parts;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+
+  std::string result;
+  for (const std::string_view part : parts) {
+    result += '/';
+    result += part;
+  }
+  return result.empty() ? std::string("/") : result;
+}
+
+// The directory with exactly one trailing separator.
+std::string WithSeparator(const std::string& directory) {
+  if (!directory.empty() && directory.back() == '/') return directory;
+  return directory + "/";
+}
+
+bool NameIsSetting(std::string_view name) {
+  constexpr std::string_view wanted = "SETTING";
+  if (name.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != wanted[i]) return false;
+  return true;
+}
+
+// The value of the first SETTING=... entry, whatever the case of its name.
+bool FindSetting(const std::vector<std::string>& environment, std::string& value) {
+  for (const std::string& entry : environment) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos) continue;
+    if (NameIsSetting(std::string_view(entry).substr(0, equals))) {
+      value = entry.substr(equals + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+ProgramNames ComputeProgramNames(const std::string& exePath,
+                                 const std::vector<std::string>& environment,
+                                 const std::string& cwd) {
+  ProgramNames names;
+
+  const std::string fullExe = NormalizePath(exePath, cwd);
+  const std::size_t slash = fullExe.rfind('/');
+  names.ExeDirectory = WithSeparator(fullExe.substr(0, slash + 1));
+
+  // The base name: the file name without its extension (a leading dot of a
+  // hidden file starts the name, not an extension), upper-cased, at most 8.
+  std::string base = fullExe.substr(slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  if (base.size() > MaxExeNameLength) base.erase(MaxExeNameLength);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!base.empty()) names.ExeName = base;
+
+  names.SettingsDirectory = names.ExeDirectory;
+  std::string setting;
+  // An empty value names no directory; it is treated as if SETTING were unset.
+  if (FindSetting(environment, setting) && !setting.empty()) {
+    // Normalizing drops a trailing separator, so "dir/" and "dir" agree.
+    const std::string directory = NormalizePath(setting, cwd);
+    // Anything under that name passes, a plain file included; opening the
+    // settings file below it then fails like a missing file.
+    if (PathExists(directory)) names.SettingsDirectory = WithSeparator(directory);
+  }
+
+  names.ProgramTitle = names.ExeName + std::string(VersionSuffix);
+  names.SettingsFile = names.SettingsDirectory + names.ExeName + ".SET";
+  names.SettingsHeader = names.ProgramTitle + " settings" + '\x1a';
+  return names;
+}
+
+void RegisterPersistentTypes(TypeRegistry& registry) { RegisterListViewTypes(registry); }
+
+}  // namespace mirexa
