@@ -74,7 +74,8 @@ void MeasureMemory(unsigned long long& freeBytes, unsigned long long& largestByt
     const long pages = ::sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
-      freeBytes = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
+      freeBytes =
+          static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
   }
 
   unsigned long long addressSpace = std::numeric_limits<std::uintptr_t>::max();
@@ -93,9 +94,10 @@ void MeasureMemory(unsigned long long& freeBytes, unsigned long long& largestByt
 MainFrame::MainFrame(Platform& platform, TypeRegistry& registry)
     : DocumentFrame(platform), registry_(registry) {
   SetStoredTitle("Mirexa");
-  registry_.Register(DocumentWindowType, [this](ObjectStream& stream) -> std::unique_ptr<Streamable> {
-    return std::make_unique<DocumentWindow>(stream, *this);
-  });
+  registry_.Register(DocumentWindowType,
+                     [this](ObjectStream& stream) -> std::unique_ptr<Streamable> {
+                       return std::make_unique<DocumentWindow>(stream, *this);
+                     });
 }
 
 MainFrame::~MainFrame() { DestroyAllDocuments(); }
@@ -126,7 +128,8 @@ DocumentWindow* MainFrame::CreateDocumentWindow(std::unique_ptr<DocumentWindow> 
 }
 
 void MainFrame::Command(int commandId) {
-  if (DocumentWindow* active = ActiveDocument(); active != nullptr && active->HandleCommand(commandId))
+  if (DocumentWindow* active = ActiveDocument();
+      active != nullptr && active->HandleCommand(commandId))
     return;
   HandleCommand(commandId);
 }
