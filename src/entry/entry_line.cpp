@@ -1,1 +1,91 @@
-// placeholder until written
+// The entry line, its dialog fields and the small counted-string helpers
+// that convert between them.
+#include "entry/entry_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace mirexa {
+
+namespace {
+
+constexpr int KeyColumns = KeyFieldSize - 1;                  // 7
+constexpr int DescriptionColumns = DescriptionFieldSize - 1;  // 69
+constexpr int KeyStart = 2;
+constexpr int DescriptionStart = 10;
+
+bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\f'); }
+
+// The text of a NUL-terminated field that may lack its NUL.
+std::string_view FieldText(const char* field, std::size_t size) {
+  return {field, strnlen(field, size)};
+}
+
+void CopyField(std::string_view text, char* field, std::size_t size) {
+  const std::size_t n = std::min(text.size(), size - 1);
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+}  // namespace
+
+EntryLine::EntryLine(std::string_view bytes) {
+  const std::size_t n = std::min<std::size_t>(bytes.size(), MaxLineLength);
+  if (n > 0) std::memcpy(bytes_.data(), bytes.data(), n);
+  length_ = static_cast<std::uint8_t>(n);
+}
+
+EntryLine PadRight(std::string_view text, char fill, int length) {
+  EntryLine padded(text);
+  const int target = std::clamp(length, 0, MaxLineLength);
+  if (padded.Length() >= target) return padded;
+  std::string buffer(padded.View());
+  buffer.resize(static_cast<std::size_t>(target), fill);
+  return EntryLine(buffer);
+}
+
+EntryLine TrimRight(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && IsTrailingSpace(text[n - 1])) --n;
+  return EntryLine(text.substr(0, n));
+}
+
+EntryLine SubString(std::string_view text, int index, int count) {
+  const std::size_t start = static_cast<std::size_t>(std::max(index, 1) - 1);
+  if (start >= text.size() || count <= 0) return EntryLine();
+  return EntryLine(text.substr(start, static_cast<std::size_t>(count)));
+}
+
+int CompareLines(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n > 0) {
+    // memcmp compares as unsigned char, which is the order of the lines.
+    const int c = std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+EntryLine FieldsToLine(const EntryFields& fields) {
+  const EntryLine key = PadRight(FieldText(fields.key, KeyFieldSize), ' ', KeyColumns);
+  const EntryLine description =
+      TrimRight(FieldText(fields.description, DescriptionFieldSize));
+  std::string line;
+  line.reserve(2 + static_cast<std::size_t>(key.Length() + description.Length()));
+  line += ' ';
+  line += key.View();
+  line += ' ';
+  line += description.View();
+  return EntryLine(line);  // cuts to 255
+}
+
+void LineToFields(std::string_view line, EntryFields& fields) {
+  const EntryLine key = TrimRight(SubString(line, KeyStart, KeyColumns));
+  const EntryLine description = TrimRight(SubString(line, DescriptionStart, DescriptionColumns));
+  CopyField(key.View(), fields.key, KeyFieldSize);
+  CopyField(description.View(), fields.description, DescriptionFieldSize);
+}
+
+}  // namespace mirexa

@@ -13,6 +13,8 @@ namespace mirexa {
 inline constexpr int MaxEntryLines = 16380;
 inline constexpr int InitialListCapacity = 100;
 inline constexpr int ListCapacityGrowth = 50;
+// What the user is told when a line does not fit any more.
+inline constexpr std::string_view GlossaryFullMessage = "Glossary full: at most 16380 entries";
 
 struct LocateResult {
   bool found = false;

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace mirexa {
 
 enum class SaveStatus {
@@ -47,12 +49,17 @@ class FileOps {
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Fstat(int fd, struct ::stat* info);
+  virtual int Stat(const char* path, struct ::stat* info);
+  virtual long Readlink(const char* path, char* buffer, unsigned long size);
+  virtual long Lseek(int fd, long offset, int whence);
 };
 
 // The real calls.
 FileOps& SystemFileOps();
 
-// Saves `bytes` as the whole content of `path`.
+// Saves `bytes` as the whole content of `path` (a symbolic link is followed;
+// a name that is a directory or a device is refused as CannotCreate).
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes,
                               FileOps& ops = SystemFileOps());
 
