@@ -1,1 +1,379 @@
-// placeholder until written
+// The list window's screen window: translates Qt events into the list's
+// handlers and the list's element calls into Qt.
+#include "platform/qt/list_widget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QWheelEvent>
+#include <QWindowStateChangeEvent>
+
+#include "listview/scroll_list_window.h"
+#include "platform/qt/qt_paint_context.h"
+#include "platform/qt/qt_text.h"
+
+namespace mirexa {
+
+namespace {
+
+// The virtual key of a Qt key, or 0 for a key the list does not handle.
+int VirtualKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Up: return VkUp;
+    case Qt::Key_Down: return VkDown;
+    case Qt::Key_PageUp: return VkPrior;
+    case Qt::Key_PageDown: return VkNext;
+    case Qt::Key_Home: return VkHome;
+    case Qt::Key_End: return VkEnd;
+    case Qt::Key_Left: return VkLeft;
+    case Qt::Key_Right: return VkRight;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VkReturn;
+    default: return 0;
+  }
+}
+
+// The scroll code of a scroll-bar action, or -1 for one that the list ignores.
+int ScrollCodeOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SbLineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return SbLineDown;
+    case QAbstractSlider::SliderPageStepSub: return SbPageUp;
+    case QAbstractSlider::SliderPageStepAdd: return SbPageDown;
+    case QAbstractSlider::SliderToMinimum: return SbTop;
+    case QAbstractSlider::SliderToMaximum: return SbBottom;
+    default: return -1;
+  }
+}
+
+// One notch of a mouse wheel.
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+ListWidget::ListWidget(ScrollListWindow& window, QWidget* parent)
+    : QAbstractScrollArea(parent), window_(&window) {
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Rows are drawn opaque over the old picture; the background is cleared
+  // only where an erase is due (first paint, resize, an erasing invalidation).
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+  for (ScrollBar which : {ScrollBar::Horizontal, ScrollBar::Vertical}) {
+    QScrollBar* bar = Bar(which);
+    bar->setRange(0, 0);
+    bar->setSingleStep(1);
+    // Its "Scroll here" item would move the bar behind the list's back.
+    bar->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, which](int action) { OnBarAction(which, action); });
+    connect(bar, &QAbstractSlider::sliderReleased, this, [this, which] { OnBarReleased(which); });
+  }
+
+  FollowContainer();
+  window.AttachElement(this);
+}
+
+ListWidget::~ListWidget() {
+  if (grabbed_) viewport()->releaseMouse();
+  if (window_ != nullptr && window_->Element() == this) window_->DetachElement();
+}
+
+void ListWidget::Detach() {
+  window_ = nullptr;
+  if (grabbed_) viewport()->releaseMouse();
+  grabbed_ = false;
+  captured_ = false;
+}
+
+// --- Element calls -----------------------------------------------------------
+
+void ListWidget::Invalidate(bool erase) {
+  invalidated_ = true;
+  if (erase) erase_ = true;
+  viewport()->update();
+}
+
+void ListWidget::SetCaption(std::string_view caption) {
+  caption_ = std::string(caption);
+  captionSet_ = true;
+  if (QWidget* container = Container()) container->setWindowTitle(DisplayText(caption));
+}
+
+QScrollBar* ListWidget::Bar(ScrollBar bar) const {
+  return bar == ScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+}
+
+ListWidget::BarState& ListWidget::StateOf(ScrollBar bar) {
+  return bar == ScrollBar::Horizontal ? horizontal_ : vertical_;
+}
+
+int ListWidget::GetScrollPos(ScrollBar bar) const { return Bar(bar)->value(); }
+
+void ListWidget::SetScrollPos(ScrollBar bar, int pos) {
+  QScrollBar* scrollBar = Bar(bar);
+  scrollBar->setValue(pos);
+  // The list sets the position before the range: a position beyond the old
+  // range is held back until the new range is there.
+  BarState& state = StateOf(bar);
+  state.pending = scrollBar->value() != pos;
+  state.pendingPos = pos;
+}
+
+ScrollRange ListWidget::GetScrollRange(ScrollBar bar) const {
+  const QScrollBar* scrollBar = Bar(bar);
+  return ScrollRange{scrollBar->minimum(), scrollBar->maximum()};
+}
+
+void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
+  QScrollBar* scrollBar = Bar(bar);
+  scrollBar->setRange(min, max);
+  BarState& state = StateOf(bar);
+  if (state.pending) scrollBar->setValue(state.pendingPos);
+  state.pending = false;
+}
+
+void ListWidget::SetCapture() {
+  captured_ = true;
+  // While a button is held Qt already sends every move and the release here.
+  if (QGuiApplication::mouseButtons() == Qt::NoButton && !grabbed_) {
+    viewport()->grabMouse();
+    grabbed_ = true;
+  }
+}
+
+void ListWidget::ReleaseCapture() {
+  captured_ = false;
+  if (grabbed_) viewport()->releaseMouse();
+  grabbed_ = false;
+}
+
+// --- Window state ------------------------------------------------------------
+
+QWidget* ListWidget::Container() const {
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+    if (w->isWindow()) break;
+  }
+  return window();
+}
+
+void ListWidget::FollowContainer() {
+  QWidget* container = Container();
+  if (container == container_.data()) return;
+  if (container_ != nullptr && container_.data() != this) container_->removeEventFilter(this);
+  container_ = container;
+  normalGeometry_ = QRect();
+  if (container != this) container->installEventFilter(this);
+  RememberNormalGeometry();
+  if (captionSet_) container->setWindowTitle(DisplayText(caption_));
+}
+
+void ListWidget::RememberNormalGeometry() {
+  if (container_ == nullptr) return;
+  if (!container_->isMinimized() && !container_->isMaximized()) {
+    normalGeometry_ = container_->geometry();
+  }
+}
+
+bool ListWidget::IsMinimized() const {
+  const QWidget* container = Container();
+  return container != nullptr && container->isMinimized();
+}
+
+bool ListWidget::IsMaximized() const {
+  const QWidget* container = Container();
+  return container != nullptr && container->isMaximized();
+}
+
+WindowRect ListWidget::NormalGeometry() const {
+  const QWidget* container = Container();
+  QRect rect = normalGeometry_;
+  if (container != nullptr && !container->isMinimized() && !container->isMaximized()) {
+    rect = container->geometry();
+  } else if (!rect.isValid() && container != nullptr) {
+    rect = container->geometry();
+  }
+  return WindowRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+bool ListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == container_.data()) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+        RememberNormalGeometry();
+        break;
+      case QEvent::WindowStateChange: {
+        // Seen before the container applies the new state, so its geometry is
+        // still the one of the old state.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (!(change->oldState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+          normalGeometry_ = container_->geometry();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool ListWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ParentChange:
+      FollowContainer();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (container_.data() == this) RememberNormalGeometry();
+      break;
+    default:
+      break;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// --- Painting ----------------------------------------------------------------
+
+void ListWidget::paintEvent(QPaintEvent* /*event*/) {
+  QWidget* area = viewport();
+  QPainter painter(area);
+  // A paint that no invalidation of the list asked for comes from the system
+  // (exposure, style change, grab) and starts from a clear background, as
+  // does a list without rows, which draws nothing over what was shown before.
+  const bool clear = erase_ || !invalidated_ || window_ == nullptr || window_->LastRow() < 0;
+  erase_ = false;
+  invalidated_ = false;
+  const QPalette& pal = palette();
+  if (clear) painter.fillRect(area->rect(), pal.color(QPalette::Active, QPalette::Base));
+  if (window_ == nullptr) return;
+  painter.setFont(font());
+  QtPaintContext context(painter, area->size(), pal);
+  window_->Paint(context);
+}
+
+void ListWidget::resizeEvent(QResizeEvent* event) {
+  erase_ = true;
+  QAbstractScrollArea::resizeEvent(event);
+}
+
+void ListWidget::showEvent(QShowEvent* event) {
+  erase_ = true;
+  QAbstractScrollArea::showEvent(event);
+}
+
+void ListWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {}
+
+// --- Scroll bars -------------------------------------------------------------
+
+void ListWidget::SendScroll(ScrollBar bar, int code, int position) {
+  if (window_ == nullptr) return;
+  if (bar == ScrollBar::Vertical) {
+    window_->OnVScroll(code, position);
+  } else {
+    window_->OnHScroll(code, position);
+  }
+}
+
+void ListWidget::OnBarAction(ScrollBar bar, int action) {
+  QScrollBar* scrollBar = Bar(bar);
+  if (action == QAbstractSlider::SliderMove) {
+    // Dragging the thumb: the list follows only when it is released. A move
+    // without the thumb held (the wheel over the bar) is a release at once.
+    if (!scrollBar->isSliderDown()) SendScroll(bar, SbThumbPosition, scrollBar->sliderPosition());
+    return;
+  }
+  const int code = ScrollCodeOf(action);
+  if (code < 0) return;
+  // The bar does not step by itself: the list moves and the next paint puts
+  // the thumb where the list says.
+  scrollBar->setSliderPosition(scrollBar->value());
+  SendScroll(bar, code, scrollBar->value());
+}
+
+void ListWidget::OnBarReleased(ScrollBar bar) {
+  SendScroll(bar, SbThumbPosition, Bar(bar)->sliderPosition());
+}
+
+// --- Keys and mouse ----------------------------------------------------------
+
+void ListWidget::keyPressEvent(QKeyEvent* event) {
+  const int vk = VirtualKeyOf(event->key());
+  if (vk == 0 || window_ == nullptr) {
+    // Not a list key: left for the base and the parents (shortcuts and such).
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  window_->OnKeyDown(vk, (event->modifiers() & Qt::ControlModifier) != 0);
+  event->accept();
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || window_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  window_->OnLButtonDown(qRound(event->position().y()));
+  event->accept();
+}
+
+void ListWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (window_ == nullptr) return;
+  if (!(event->buttons() & Qt::LeftButton)) {
+    // The release went elsewhere (a box opened during the drag): end the
+    // drag instead of selecting rows under a free mouse.
+    if (window_->MouseCaptured()) window_->OnLButtonUp();
+    return;
+  }
+  window_->OnMouseMove(qRound(event->position().y()));
+}
+
+void ListWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || window_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  window_->OnLButtonUp();
+  event->accept();
+}
+
+void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || window_ == nullptr) {
+    event->ignore();
+    return;
+  }
+  window_->OnLButtonDblClk(qRound(event->position().y()));
+  event->accept();
+}
+
+void ListWidget::wheelEvent(QWheelEvent* event) {
+  if (window_ == nullptr) return;
+  // A notch steps as many lines as the desktop says, as the bar's arrows do.
+  const QPoint delta = event->angleDelta();
+  const int lines = std::max(1, QApplication::wheelScrollLines());
+  for (ScrollBar bar : {ScrollBar::Vertical, ScrollBar::Horizontal}) {
+    int& remainder = wheelRemainder_[bar == ScrollBar::Vertical ? 1 : 0];
+    remainder += bar == ScrollBar::Vertical ? delta.y() : delta.x();
+    while (remainder >= kWheelNotch || remainder <= -kWheelNotch) {
+      const bool back = remainder > 0;  // away from the user: up or left
+      remainder += back ? -kWheelNotch : kWheelNotch;
+      for (int i = 0; i < lines && window_ != nullptr; ++i) {
+        SendScroll(bar, back ? SbLineUp : SbLineDown, Bar(bar)->value());
+      }
+    }
+  }
+  event->accept();
+}
+
+}  // namespace mirexa

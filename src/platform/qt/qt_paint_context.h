@@ -1,0 +1,71 @@
+// The paint context of a list window's paint, over a QPainter.
+//
+// Fonts made by CreateFontIndirect live in the context under small integer
+// handles; the painter's font at construction is the context's own font and
+// has handle 1. Colours are kept as 0x00BBGGRR; the initial text and
+// background colours are the palette's Text and Base. TextOut draws opaque:
+// the text's cell is filled with the background colour first.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QSize>
+#include <map>
+
+#include "platform/paint_context.h"
+
+class QPainter;
+
+namespace mirexa {
+
+class QtPaintContext : public PaintContext {
+ public:
+  // Paints with `painter` (which stays owned by the caller and must outlive
+  // the context) over a client area of `clientSize` pixels.
+  QtPaintContext(QPainter& painter, QSize clientSize, const QPalette& palette);
+  ~QtPaintContext() override;
+
+  QtPaintContext(const QtPaintContext&) = delete;
+  QtPaintContext& operator=(const QtPaintContext&) = delete;
+
+  ClientRect GetClientRect() const override;
+  FontHandle CreateFontIndirect(const LogFont& spec) override;
+  FontHandle SelectObject(FontHandle font) override;
+  void DeleteObject(FontHandle font) override;
+  ColourRef GetTextColor() const override { return textColour_; }
+  ColourRef GetBkColor() const override { return backColour_; }
+  void SetTextColor(ColourRef colour) override { textColour_ = colour; }
+  void SetBkColor(ColourRef colour) override { backColour_ = colour; }
+  TextExtent GetTextExtent(std::string_view text) const override;
+  void TextOut(int x, int y, std::string_view text) override;
+
+  // The handle of the font the context started with.
+  static constexpr FontHandle OwnFont = 1;
+
+  // The font for a LOGFONT record: the named face when installed, else a
+  // fixed-pitch face of the desktop; pixel size from the record's height.
+  static QFont FontFromLogFont(const LogFont& spec);
+  static ColourRef ToColourRef(const QColor& colour);
+  static QColor ToQColor(ColourRef colour);
+
+  // The handle of the selected font and the number of fonts made and not yet
+  // deleted (the own font not counted).
+  FontHandle SelectedFont() const { return selected_; }
+  int LiveFonts() const { return static_cast<int>(fonts_.size()) - 1; }
+
+ private:
+  void UseFont(FontHandle font);
+
+  QPainter& painter_;
+  QSize clientSize_;
+  std::map<FontHandle, QFont> fonts_;
+  FontHandle selected_ = OwnFont;
+  FontHandle nextHandle_ = OwnFont + 1;
+  QFontMetrics metrics_;
+  ColourRef textColour_;
+  ColourRef backColour_;
+};
+
+}  // namespace mirexa
