@@ -34,6 +34,7 @@ inline constexpr int IdNo = 7;
 
 // Message box styles in use.
 inline constexpr int MbStop = 16;          // stop icon, OK
+inline constexpr int MbStopYesNo = 20;     // stop icon, Yes / No (the "Application Error" box)
 inline constexpr int MbQuestion = 35;      // question icon, Yes / No / Cancel
 inline constexpr int MbExclamation = 48;   // exclamation icon, OK
 inline constexpr int MbInformation = 64;   // information icon, OK
@@ -135,7 +136,8 @@ class Platform {
   // Shows a modal message box over `owner` (none when null) with the caption
   // and the text (a carriage return is a line break; shown as plain text).
   // Returns the button chosen: IdOk, IdCancel, IdYes or IdNo. Esc and the
-  // close box give IdCancel for MbQuestion and IdOk otherwise.
+  // close box give IdCancel for MbQuestion, IdNo for MbStopYesNo and IdOk
+  // otherwise.
   virtual int AppMessageBox(WindowElement* owner, std::string_view text,
                             std::string_view caption, int style) = 0;
 
