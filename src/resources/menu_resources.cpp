@@ -1,1 +1,99 @@
-// placeholder until written
+// The contents of menu 100 and accelerator table 100.
+#include "resources/menu_resources.h"
+
+#include <array>
+
+#include "platform/platform.h"
+#include "resources/commands.h"
+
+namespace mirexa {
+
+namespace {
+
+constexpr MenuItemResource kSeparator{nullptr, 0};
+
+constexpr std::array kFileItems = {
+    MenuItemResource{"&New", CmdFileNew},
+    MenuItemResource{"&Open...\tF3", CmdFileOpen},
+    MenuItemResource{"&Merge...", CmdMerge},
+    MenuItemResource{"&Save\tF2", CmdFileSave},
+    MenuItemResource{"Save &as...", CmdFileSaveAs},
+    MenuItemResource{"Save a&ll", CmdSaveAll},
+    kSeparator,
+    MenuItemResource{"E&xit\tAlt+X", CmdExit},
+};
+
+constexpr std::array kEditItems = {
+    MenuItemResource{"&Add\tIns", CmdAdd},
+    MenuItemResource{"&Change\tEnter", CmdChange},
+    MenuItemResource{"&Delete\tDel", CmdDelete},
+};
+
+constexpr std::array kSearchItems = {
+    MenuItemResource{"&Find Key...\tCtrl+F", CmdFindKey},
+    MenuItemResource{"Find De&scription\tCtrl+S", CmdFindDescription},
+    MenuItemResource{"Find &Again\tCtrl+A", CmdFindAgain},
+    MenuItemResource{"&Duplicate Keys\tCtrl+D", CmdDuplicateKeys},
+};
+
+constexpr std::array kWindowItems = {
+    MenuItemResource{"Tile &Horizontal", CmdTileHorizontal},
+    MenuItemResource{"Tile &Vertical", CmdTileVertical},
+    MenuItemResource{"&Cascade", CmdCascadeChildren},
+    MenuItemResource{"Arrange  &icons", CmdArrangeIcons},
+    kSeparator,
+    MenuItemResource{"&Zoom\tF5", CmdZoom},
+    MenuItemResource{"&Next\tF6", CmdNext},
+    MenuItemResource{"&Previous\tShift+F6", CmdPrevious},
+    kSeparator,
+    MenuItemResource{"Cl&ose\tCtrl+F4", CmdCloseChild},
+    MenuItemResource{"Close &all", CmdCloseChildren},
+};
+
+constexpr std::array kHelpItems = {
+    MenuItemResource{"&About...\tF1", CmdAbout},
+    MenuItemResource{"&Memory usage", CmdMemoryUsage},
+};
+
+constexpr std::array kMainMenu = {
+    MenuPopupResource{"&File", kFileItems},
+    MenuPopupResource{"&Edit", kEditItems},
+    MenuPopupResource{"&Search", kSearchItems},
+    MenuPopupResource{"&Window", kWindowItems},
+    MenuPopupResource{"&Help", kHelpItems},
+};
+
+constexpr AcceleratorResource VirtualKey(int key, int command, bool shift = false) {
+  return {AcceleratorKind::VirtualKey, key, shift, false, command};
+}
+
+constexpr AcceleratorResource Character(int character, int command, bool alt = false) {
+  return {AcceleratorKind::Character, character, false, alt, command};
+}
+
+constexpr std::array kAccelerators = {
+    VirtualKey(VkF1, CmdAbout),
+    VirtualKey(VkF2, CmdFileSave),
+    VirtualKey(VkF3, CmdFileOpen),
+    VirtualKey(VkF5, CmdZoom),
+    VirtualKey(VkF6, CmdNext),
+    VirtualKey(VkF6, CmdPrevious, true),
+    VirtualKey(VkEnd, CmdEnd),
+    VirtualKey(VkHome, CmdHome),
+    Character(1, CmdFindAgain),        // Ctrl+A
+    Character(4, CmdDuplicateKeys),    // Ctrl+D
+    Character(6, CmdFindKey),          // Ctrl+F
+    Character(19, CmdFindDescription), // Ctrl+S
+    Character('X', CmdExit, true),     // Alt+X
+    VirtualKey(VkInsert, CmdAdd),
+    VirtualKey(VkReturn, CmdChange),
+    VirtualKey(VkDelete, CmdDelete),
+};
+
+}  // namespace
+
+std::span<const MenuPopupResource> MainMenu() { return kMainMenu; }
+
+std::span<const AcceleratorResource> MainAccelerators() { return kAccelerators; }
+
+}  // namespace mirexa

@@ -1,0 +1,103 @@
+// The program's main window: the frame's menu bar (menu 100), its keys
+// (accelerator table 100 plus the MDI keys), the MDI area that holds the
+// document windows, closing and the desktop session's end.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QVector>
+
+#include "resources/menu_resources.h"
+
+class QActionGroup;
+class QCloseEvent;
+class QKeySequence;
+class QMdiArea;
+class QMenu;
+class QSessionManager;
+
+namespace mirexa {
+
+class ListApp;
+class MainFrame;
+class QtPlatform;
+
+// The Qt keys that an accelerator entry stands for (Enter is both the main
+// Return key and the keypad's Enter).
+QList<QKeySequence> KeysOf(const AcceleratorResource& accelerator);
+
+// Icon 100 (the frame) and icon 101 (a document).
+QIcon FrameIcon();
+QIcon DocumentIcon();
+
+// Rectangles for arranging the MDI area's children inside `area`: stacked
+// (full width, one above the other), side by side, or cascaded. Every
+// rectangle lies inside `area`; `count` of 0 gives none.
+QVector<QRect> StackedRects(const QRect& area, int count);
+QVector<QRect> SideBySideRects(const QRect& area, int count);
+QVector<QRect> CascadeRects(const QRect& area, int count, int step);
+
+// Arrangement of an MDI area's children, as the Window menu asks for it.
+// Tiling and cascading leave minimized children where they are and restore
+// maximized ones; minimized children keep a row at the bottom free.
+void TileMdiChildren(QMdiArea& area, bool stacked);
+void CascadeMdiChildren(QMdiArea& area);
+// Minimized children in rows along the bottom edge, left to right.
+void ArrangeMdiIcons(QMdiArea& area);
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the menu bar and the keys (before the window is shown, or Qt
+  // never shows the bar) and hands the window and its MDI area to the
+  // platform, registering every command's action.
+  MainWindow(MainFrame& frame, QtPlatform& platform, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  // The action that carries a command id, or null.
+  QAction* CommandAction(int commandId) const;
+  QMenu* WindowMenu() const { return windowMenu_; }
+
+  // Runs after the event loop has ended: a program ended other than by
+  // closing this window (for example after the "Application Error" box)
+  // still writes the settings file and destroys its documents while this
+  // window and its children exist.
+  void EndProgram();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void AddKeyOnlyCommand(int commandId);
+  QAction* MakeCommandAction(const QString& text, int commandId);
+  void RunCommand(int commandId);
+  void RebuildWindowList();
+  void OnCommitData(QSessionManager& manager);
+  void SetSessionEnded(bool ended);
+
+  MainFrame& frame_;
+  QtPlatform& platform_;
+  QMdiArea* mdiArea_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  QList<QAction*> windowList_;
+  QPointer<QActionGroup> windowListGroup_;
+  QList<QAction*> commandActions_;
+  bool closing_ = false;
+  bool finished_ = false;
+  // The desktop session ended with every document's agreement: the settings
+  // file is not written, and the close that follows asks nothing again.
+  bool sessionEnded_ = false;
+};
+
+// Runs the application's idle hook once each time the event loop is about to
+// wait, outside modal dialogs. It posts nothing, so an idle program sleeps.
+void InstallIdleHook(ListApp& app, QObject* context);
+
+}  // namespace mirexa

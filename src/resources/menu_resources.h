@@ -1,0 +1,63 @@
+// Menu 100 and accelerator table 100 as data: the main frame's menu bar and
+// the keys that reach its commands. The Qt layer builds its menus and
+// shortcuts from these tables; nothing here knows about Qt.
+#pragma once
+
+#include <span>
+
+namespace mirexa {
+
+inline constexpr int MainMenuId = 100;
+inline constexpr int MainAcceleratorsId = 100;
+// The 0-based position of the "&Window" popup, after whose last item the
+// open document windows are listed.
+inline constexpr int WindowMenuPosition = 3;
+
+// One item of a popup. A separator has no text and command 0. The text may
+// hold a tab: what follows it is the key shown at the right edge.
+struct MenuItemResource {
+  const char* text;
+  int commandId;
+
+  bool IsSeparator() const { return text == nullptr; }
+};
+
+struct MenuPopupResource {
+  const char* title;
+  std::span<const MenuItemResource> items;
+};
+
+// Menu 100: the popups of the menu bar in order, "&File" first, "&Help" last.
+// Every item starts enabled.
+std::span<const MenuPopupResource> MainMenu();
+
+// How an accelerator names its key.
+enum class AcceleratorKind {
+  VirtualKey,  // the key itself, with the given Shift / Ctrl / Alt state
+  Character,   // the character that the keystroke produces
+};
+
+// Virtual-key codes used by the accelerator table (besides those in
+// platform/platform.h).
+inline constexpr int VkInsert = 0x2D;
+inline constexpr int VkDelete = 0x2E;
+inline constexpr int VkF1 = 0x70;
+inline constexpr int VkF2 = 0x71;
+inline constexpr int VkF3 = 0x72;
+inline constexpr int VkF5 = 0x74;
+inline constexpr int VkF6 = 0x75;
+
+struct AcceleratorResource {
+  AcceleratorKind kind;
+  // A virtual-key code for VirtualKey; a character code for Character
+  // (1 to 26 are Ctrl+A to Ctrl+Z).
+  int key;
+  bool shift;
+  bool alt;
+  int commandId;
+};
+
+// Accelerator table 100, in its order.
+std::span<const AcceleratorResource> MainAccelerators();
+
+}  // namespace mirexa
