@@ -1,0 +1,285 @@
+// Reading and writing glossary files: the line-end rules, the limit, names
+// that are no regular file, read errors and what writing leaves behind.
+#include "entry/entry_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fault_file_ops.h"
+#include "platform/program_names.h"
+#include "support/temp_dir.h"
+
+namespace mirexa {
+namespace {
+
+using test::Call;
+using test::FaultFileOps;
+using test::ReadFileBytes;
+using test::RecordingClient;
+using test::TempDir;
+using test::WriteFileBytes;
+
+std::vector<std::string> Lines(const EntryList& list) {
+  std::vector<std::string> lines;
+  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::vector<std::string> Load(const std::string& path, RecordingClient& client) {
+  return Lines(*LoadEntryFile(path, client));
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(MIREXA_TEST_DATA) + "/entry/" + name;
+}
+
+TEST(ReadEntryFile, FollowsTheLineEndRules) {
+  const std::string first = " A       first";
+  const std::string second = " B       second";
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"crlf.mrx", {first, second}},
+      {"cr_only.mrx", {first, second}},
+      {"lf_only.mrx", {" B       second\n A       first\n"}},
+      {"ctrl_z.mrx", {first, " B       second"}},
+      {"no_final_line_end.mrx", {first, second}},
+      {"empty_lines.mrx", {first, second}},
+      {"long_line.mrx", {first, " L       " + std::string(246, 'x')}},
+      {"unsorted_repeated.mrx", {first, " A       first ", second, " C       third"}},
+  };
+  for (const Case& c : cases) {
+    RecordingClient client;
+    EXPECT_EQ(Load(Fixture(c.fixture), client), c.lines) << c.fixture;
+    EXPECT_TRUE(client.platform.messageBoxes.empty()) << c.fixture;
+  }
+}
+
+TEST(ReadEntryFile, SmallCasesOfLineEnds) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"only Ctrl-Z", "\x1a", {}},
+      {"Ctrl-Z in a line ends it and the data", "ab\x1a" "cd\r\nef", {"ab"}},
+      {"LF after CR LF starts the next line", "a\r\n\nb\r\n", {"\nb", "a"}},
+      {"CR CR is an empty line, skipped", "a\r\rb", {"a", "b"}},
+      {"line end at the very start", "\r\na", {"a"}},
+      {"only line ends", "\r\n\r\n\r", {}},
+      {"exactly 255 bytes", std::string(255, 'y') + "\r\nz", {std::string(255, 'y'), "z"}},
+      {"overlong line: the rest up to the CR is skipped, LF included",
+       std::string(300, 'y') + "\n\r\nz", {std::string(255, 'y'), "z"}},
+      {"Ctrl-Z inside the skipped part ends the data", std::string(260, 'y') + "\x1a\r\nz",
+       {std::string(255, 'y')}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.File("case.mrx");
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+    RecordingClient client;
+    EXPECT_EQ(Load(path, client), c.lines) << c.label;
+  }
+}
+
+TEST(ReadEntryFile, LineEndsAcrossReadChunks) {
+  // CR at the end of one 64 KiB chunk and LF at the start of the next.
+  TempDir dir;
+  const std::string filler(253, 'f');
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < 3 * 65536; ++i) {
+    std::string line = std::to_string(100000 + i) + filler.substr(0, static_cast<std::size_t>(i % 250));
+    bytes += line + "\r\n";
+    expected.push_back(line);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (int shift = 0; shift < 3; ++shift) {
+    const std::string path = dir.File("chunks.mrx");
+    ASSERT_TRUE(WriteFileBytes(path, std::string(static_cast<std::size_t>(shift), 'x') + "\r\n" + bytes));
+    RecordingClient client;
+    std::vector<std::string> lines = Load(path, client);
+    if (shift > 0) lines.erase(std::find(lines.begin(), lines.end(), std::string(static_cast<std::size_t>(shift), 'x')));
+    EXPECT_EQ(lines, expected) << shift;
+  }
+}
+
+TEST(EntryFile, EveryByteButCrAndCtrlZRoundTrips) {
+  TempDir dir;
+  EntryList list;
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\r' || b == 26) continue;
+    const char c = static_cast<char>(b);
+    list.InsertUnique(std::string(" ") + c + "      " + c + " byte");
+    all += c;
+  }
+  list.InsertUnique(all.substr(0, 200));
+  list.InsertUnique(all.substr(200));
+  const std::string path = dir.File("bytes.mrx");
+  RecordingClient client;
+  ASSERT_TRUE(WriteEntryFile(path, list, client));
+
+  RecordingClient reader;
+  EXPECT_EQ(Load(path, reader), Lines(list));
+  EXPECT_TRUE(reader.platform.messageBoxes.empty());
+}
+
+TEST(EntryFile, WritingGivesSortedLinesEachWithCrLf) {
+  TempDir dir;
+  RecordingClient client;
+  auto list = LoadEntryFile(Fixture("unsorted_repeated.mrx"), client);
+  const std::string path = dir.File("out.mrx");
+  ASSERT_TRUE(WriteEntryFile(path, *list, client));
+  EXPECT_EQ(ReadFileBytes(path),
+            " A       first\r\n A       first \r\n B       second\r\n C       third\r\n");
+  EXPECT_FALSE(client.modified);
+  EXPECT_TRUE(client.platform.messageBoxes.empty());
+  EXPECT_EQ(test::ListDirectory(dir.Path()), std::vector<std::string>{"out.mrx"});
+}
+
+TEST(ReadEntryFile, NamesThatAreNoReadableFileGiveNothingAndNoMessage) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> names = {dir.Path(), "/dev/null", "/dev/zero", fifo,
+                                    dir.File("missing.mrx"), "", std::string("a\0b", 3)};
+  if (geteuid() != 0) {
+    const std::string locked = dir.File("locked.mrx");
+    ASSERT_TRUE(WriteFileBytes(locked, " A x\r\n"));
+    chmod(locked.c_str(), 0);
+    names.push_back(locked);
+  }
+  for (const std::string& name : names) {
+    RecordingClient client;
+    EntryList list;
+    list.InsertUnique(" kept");
+    ReadEntryFile(name, list, client);
+    EXPECT_EQ(Lines(list), std::vector<std::string>{" kept"}) << name;
+    EXPECT_TRUE(client.platform.messageBoxes.empty()) << name;
+  }
+  if (geteuid() == 0) GTEST_LOG_(INFO) << "running as root: the mode-000 file case is left out";
+}
+
+TEST(ReadEntryFile, ReadErrorKeepsTheLinesBefore) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += " K" + std::to_string(10000 + i) + " description\r\n";
+  const std::string path = dir.File("broken.mrx");
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+
+  FaultFileOps ops;
+  ops.failAt[Call::Read] = 2;  // the first 64 KiB arrive, then the disk fails
+  RecordingClient client;
+  EntryList list;
+  ReadEntryFile(path, list, client, ops);
+
+  const int complete = static_cast<int>(std::count(bytes.begin(), bytes.begin() + 65536, '\r'));
+  EXPECT_EQ(list.LineCount(), complete) << "the line cut by the failure is not kept";
+  EXPECT_EQ(list.LineAt(0), " K10000 description");
+  ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
+  const auto& box = client.platform.messageBoxes[0];
+  EXPECT_EQ(box.text, "Error reading file\r" + path);
+  EXPECT_EQ(box.caption, Names().ExeName);
+  EXPECT_EQ(box.style, MbStop);
+  EXPECT_EQ(box.owner, &client.owner);
+}
+
+TEST(ReadEntryFile, MoreDistinctLinesThanFitKeepsTheFirstAndSaysSo) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 0; i < MaxEntryLines + 300; ++i) lines.push_back(" K" + std::to_string(100000 + i));
+  std::shuffle(lines.begin(), lines.end(), std::mt19937(3));
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes += lines.front() + "\r\n";  // a repeat after the limit is no new line
+  const std::string path = dir.File("big.mrx");
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+
+  RecordingClient client;
+  auto list = LoadEntryFile(path, client);
+  std::vector<std::string> kept(lines.begin(), lines.begin() + MaxEntryLines);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Lines(*list), kept);
+  ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(client.platform.messageBoxes[0].text, std::string(GlossaryFullMessage) + "\r" + path);
+  EXPECT_EQ(client.platform.messageBoxes[0].style, MbStop);
+}
+
+TEST(WriteEntryFile, LongNamesAreUsedWhole) {
+  TempDir dir;
+  const std::string sub = dir.File(std::string(90, 'd'));
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  const std::string path = sub + "/" + std::string(100, 'n') + ".mrx";
+  EntryList list;
+  list.InsertUnique(" A       a");
+  RecordingClient client;
+  ASSERT_TRUE(WriteEntryFile(path, list, client));
+  EXPECT_EQ(Load(path, client), std::vector<std::string>{" A       a"});
+
+  RecordingClient failing;
+  EXPECT_FALSE(WriteEntryFile(path + "/no/such", list, failing));
+  ASSERT_EQ(failing.platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(failing.platform.messageBoxes[0].text, "Unable to create file\r" + path + "/no/such");
+}
+
+// Each failure: the right message, the old file unchanged, no temporary
+// file left, the modified mark kept.
+TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
+  struct Case {
+    const char* label;
+    Call call;        // fail the nth call of this kind ...
+    int nth;
+    long writeLimit;  // ... or let only this many bytes through
+    const char* message;
+  } cases[] = {
+      {"nothing can be opened for writing", Call::Open, 0, -1, "Unable to create file"},
+      {"write fails", Call::Write, 1, -1, "Write error"},
+      {"disk full half way", Call::Write, 0, 40, "Write error"},
+      {"sync fails", Call::Fdatasync, 1, -1, "Write error"},
+      {"close fails", Call::Close, 2, -1, "Write error"},  // the first closes a probe
+      {"rename fails", Call::Rename, 1, -1, "Write error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("g.mrx");
+    const std::string old = " OLD     content\r\n";
+    ASSERT_TRUE(WriteFileBytes(path, old));
+    EntryList list;
+    for (int i = 0; i < 20; ++i) list.InsertUnique(" NEW" + std::to_string(i) + "   line");
+
+    FaultFileOps ops;
+    if (c.writeLimit >= 0) {
+      ops.writeLimit = c.writeLimit;
+    } else if (c.call == Call::Open) {
+      // The directory refuses the temporary file and the file itself.
+      ops.failErrno = EACCES;
+      ops.failOpen = [](const std::string&, int flags) { return (flags & O_ACCMODE) != O_RDONLY; };
+    } else {
+      ops.failAt[c.call] = c.nth;
+    }
+    RecordingClient client;
+    EXPECT_FALSE(WriteEntryFile(path, list, client, ops)) << c.label;
+    EXPECT_EQ(ReadFileBytes(path), old) << c.label;
+    EXPECT_EQ(test::ListDirectory(dir.Path()), std::vector<std::string>{"g.mrx"}) << c.label;
+    EXPECT_TRUE(client.modified) << c.label;
+    EXPECT_EQ(client.setModifiedCalls, 0) << c.label;
+    ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << c.label;
+    EXPECT_EQ(client.platform.messageBoxes[0].text, std::string(c.message) + "\r" + path) << c.label;
+    EXPECT_EQ(client.platform.messageBoxes[0].caption, Names().ExeName);
+    EXPECT_EQ(client.platform.messageBoxes[0].style, MbStop);
+  }
+}
+
+}  // namespace
+}  // namespace mirexa

@@ -1,0 +1,207 @@
+// Atomic saving: every failure leaves the old file and no temporary file;
+// success leaves exactly the new bytes, through links and with the mode kept.
+#include "platform/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entry/entry_file.h"
+#include "fault_file_ops.h"
+#include "support/temp_dir.h"
+
+namespace mirexa {
+namespace {
+
+using test::Call;
+using test::FaultFileOps;
+using test::ListDirectory;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+const std::string OldBytes = "old bytes\r\n";
+const std::string NewBytes = "the new, longer content of the file\r\n";
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(SaveFileAtomically, ReplacesTheFileKeepingItsMode) {
+  TempDir dir;
+  const std::string path = dir.File("f");
+  ASSERT_TRUE(WriteFileBytes(path, OldBytes));
+  chmod(path.c_str(), 0640);
+  FaultFileOps ops;
+  ops.shortWrites = true;
+  ASSERT_TRUE(SaveFileAtomically(path, NewBytes, ops).ok());
+  EXPECT_EQ(ReadFileBytes(path), NewBytes);
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_GE(ops.calls[Call::Fdatasync], 1);
+  EXPECT_GE(ops.calls[Call::Fsync], 1) << "the directory is synced after the rename";
+}
+
+TEST(SaveFileAtomically, CreatesANewFile) {
+  TempDir dir;
+  const std::string path = dir.File("new");
+  ASSERT_TRUE(SaveFileAtomically(path, NewBytes).ok());
+  EXPECT_EQ(ReadFileBytes(path), NewBytes);
+  ASSERT_TRUE(SaveFileAtomically(path, "").ok());
+  EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+TEST(SaveFileAtomically, FollowsSymbolicLinksToTheTarget) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("real").c_str(), 0700), 0);
+  const std::string target = dir.File("real/target");
+  ASSERT_TRUE(WriteFileBytes(target, OldBytes));
+  ASSERT_EQ(symlink("real/target", dir.File("hop").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("hop").c_str(), dir.File("link").c_str()), 0);
+  ASSERT_TRUE(SaveFileAtomically(dir.File("link"), NewBytes).ok());
+  EXPECT_EQ(ReadFileBytes(target), NewBytes);
+  struct stat info {};
+  ASSERT_EQ(lstat(dir.File("link").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+  EXPECT_EQ(ListDirectory(dir.File("real")), std::vector<std::string>{"target"});
+
+  ASSERT_EQ(symlink("loop", dir.File("loop").c_str()), 0);
+  EXPECT_EQ(SaveFileAtomically(dir.File("loop"), NewBytes).status, SaveStatus::CannotCreate);
+}
+
+TEST(SaveFileAtomically, RefusesNamesThatAreNoRegularFile) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  for (const std::string& name : {dir.Path(), dir.File("fifo"), std::string("/dev/null"),
+                                  dir.File("missing/f"), std::string(""), dir.File("d/")}) {
+    EXPECT_EQ(SaveFileAtomically(name, NewBytes).status, SaveStatus::CannotCreate) << name;
+  }
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"fifo"});
+}
+
+TEST(SaveFileAtomically, EveryFailureLeavesTheOldFile) {
+  struct Case {
+    const char* label;
+    Call call;
+    int nth;
+    SaveStatus status;
+  } cases[] = {
+      {"fchmod", Call::Fchmod, 1, SaveStatus::WriteFailed},
+      {"first write", Call::Write, 1, SaveStatus::WriteFailed},
+      {"a later write", Call::Write, 4, SaveStatus::WriteFailed},
+      {"fdatasync", Call::Fdatasync, 1, SaveStatus::WriteFailed},
+      {"close", Call::Close, 2, SaveStatus::WriteFailed},  // the first closes the probe
+      {"rename", Call::Rename, 1, SaveStatus::WriteFailed},
+      {"stat", Call::Stat, 1, SaveStatus::CannotCreate},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("f");
+    ASSERT_TRUE(WriteFileBytes(path, OldBytes));
+    FaultFileOps ops;
+    ops.shortWrites = true;
+    ops.failAt[c.call] = c.nth;
+    EXPECT_EQ(SaveFileAtomically(path, NewBytes, ops).status, c.status) << c.label;
+    EXPECT_EQ(ReadFileBytes(path), OldBytes) << c.label;
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"}) << c.label;
+  }
+}
+
+TEST(SaveFileAtomically, TemporaryFileRefusedWithoutFileIsCannotCreate) {
+  TempDir dir;
+  FaultFileOps ops;
+  ops.failErrno = EACCES;
+  ops.failOpen = [](const std::string&, int flags) { return (flags & O_CREAT) != 0; };
+  const SaveResult result = SaveFileAtomically(dir.File("f"), NewBytes, ops);
+  EXPECT_EQ(result.status, SaveStatus::CannotCreate);
+  EXPECT_EQ(result.error, EACCES);
+  EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
+// Where the directory refuses a temporary file, a writable file is rewritten
+// in place, and any failure puts the old bytes back.
+TEST(SaveFileAtomically, InPlaceFallback) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    Call call;  // fail the nth call of this kind; Call::Unlink: none fails
+    int nth;
+    bool saved;
+  } cases[] = {
+      {"longer content", NewBytes, Call::Unlink, 0, true},
+      {"shorter content", "x\r\n", Call::Unlink, 0, true},
+      {"no room to reserve", NewBytes, Call::Fallocate, 1, false},
+      {"write fails half way", NewBytes, Call::Write, 4, false},
+      {"truncate fails", "x\r\n", Call::Ftruncate, 1, false},
+      {"sync fails", NewBytes, Call::Fdatasync, 1, false},
+      {"close fails", NewBytes, Call::Close, 2, false},  // the first closes the probe
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("f");
+    ASSERT_TRUE(WriteFileBytes(path, OldBytes));
+    FaultFileOps ops;
+    ops.shortWrites = true;
+    ops.failErrno = c.call == Call::Fallocate ? ENOSPC : EIO;
+    ops.failOpen = [](const std::string&, int flags) { return (flags & O_CREAT) != 0; };
+    if (c.call != Call::Unlink) ops.failAt[c.call] = c.nth;
+    EXPECT_EQ(SaveFileAtomically(path, c.bytes, ops).ok(), c.saved) << c.label;
+    EXPECT_EQ(ReadFileBytes(path), c.saved ? c.bytes : OldBytes) << c.label;
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"}) << c.label;
+  }
+}
+
+// A real file system that runs out of space: a small tmpfs, filled up.
+TEST(WriteEntryFile, FullDiskKeepsTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir dir;
+  const std::string mountPoint = dir.File("disk");
+  ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+
+  const std::string path = mountPoint + "/g.mrx";
+  const std::string old = " OLD     glossary\r\n";
+  ASSERT_TRUE(WriteFileBytes(path, old));
+  // Fill what is left.
+  const std::string filler = mountPoint + "/filler";
+  {
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+  }
+
+  EntryList list;
+  for (int i = 0; i < 500; ++i) list.InsertUnique(" K" + std::to_string(1000 + i) + "   a description that takes room");
+  test::RecordingClient client;
+  EXPECT_FALSE(WriteEntryFile(path, list, client));
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(ListDirectory(mountPoint), (std::vector<std::string>{"filler", "g.mrx"}));
+  EXPECT_TRUE(client.modified);
+  ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(client.platform.messageBoxes[0].text, "Write error\r" + path);
+}
+
+}  // namespace
+}  // namespace mirexa
