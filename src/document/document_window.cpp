@@ -29,8 +29,6 @@ constexpr std::uint8_t LongNameMark = 0xFF;
 
 constexpr const char* PatternAll = "*.MRX";
 
-const char* const GlossaryFullText = "Glossary full: at most 16380 entries";
-
 // Columns 2-8 and 10-78 of a line, as the searches look at them.
 constexpr int KeyColumn = 2;
 constexpr int KeyWidth = 7;
@@ -226,7 +224,7 @@ void DocumentWindow::AddEntry() {
 
   const EntryLine line = FieldsToLine(fields);
   if (list->InsertUnique(line) == InsertResult::Full) {
-    GetPlatform().AppMessageBox(Element(), GlossaryFullText, Names().ExeName, MbStop);
+    GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
   // An identical line is not added again, but it becomes current all the same.
@@ -255,7 +253,7 @@ void DocumentWindow::ChangeEntry() {
   if (list->InsertUnique(newLine) == InsertResult::Full) {
     // Cannot happen with one line just taken out, but the entry is never lost.
     list->InsertUnique(oldLine);
-    GetPlatform().AppMessageBox(Element(), GlossaryFullText, Names().ExeName, MbStop);
+    GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
   // A line equal to another entry has merged into it: the list is one shorter.
