@@ -1,0 +1,393 @@
+// The main frame: set-up, command routing, the frame commands, closing and
+// command availability.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/list_app.h"
+#include "app_fixture.h"
+#include "document/command_availability.h"
+
+namespace mirexa::test {
+namespace {
+
+using FrameTest = AppTest;
+
+TEST_F(FrameTest, SetUpWithoutSettingsFileOpensOneMaximizedUntitledDocument) {
+  frame->SetUp();
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  EXPECT_EQ(frame->DocumentCount, 1);
+  const DocumentWindow* document = frame->Documents().front().get();
+  EXPECT_TRUE(document->FileName().empty());
+  EXPECT_NE(document->Attr.style & WsMaximize, 0u);
+  ASSERT_NE(ElementOf(document), nullptr);
+  EXPECT_TRUE(ElementOf(document)->maximized);
+  EXPECT_EQ(platform->MdiActive(), ElementOf(document));
+  EXPECT_TRUE(platform->messageBoxes.empty());
+}
+
+TEST_F(FrameTest, NewAddsAnEmptyUntitledDocumentOnTop) {
+  frame->Command(CmdFileNew);
+  frame->Command(CmdFileNew);
+  ASSERT_EQ(frame->Documents().size(), 2u);
+  EXPECT_EQ(frame->DocumentCount, 2);
+  const DocumentWindow* newest = frame->Documents().back().get();
+  EXPECT_EQ(platform->MdiActive(), ElementOf(newest));
+  EXPECT_EQ(newest->OwnedList()->LineCount(), 0);
+}
+
+TEST_F(FrameTest, OpenLoadsTheChosenFileIntoANewDocument) {
+  const std::string path = Glossary("a.mrx", " ABC     First\r\n BCD     Second\r\n");
+  DocumentWindow* document = OpenDocument(path);
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  EXPECT_EQ(document->FileName(), path);
+  EXPECT_EQ(document->OwnedList()->LineCount(), 2);
+  ASSERT_EQ(platform->fileDialogs.size(), 1u);
+  EXPECT_EQ(platform->fileDialogs[0].kind, FileDialogKind::Open);
+}
+
+TEST_F(FrameTest, OpenCancelledLeavesTheNewEmptyDocument) {
+  platform->fileDialogAnswers.push_back({IdCancel, ""});
+  frame->Command(CmdFileOpen);
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  const DocumentWindow* document = frame->Documents().front().get();
+  EXPECT_TRUE(document->FileName().empty());
+  EXPECT_EQ(document->OwnedList()->LineCount(), 0);
+  EXPECT_NE(ElementOf(document), nullptr);
+}
+
+TEST_F(FrameTest, WindowThatCannotBeCreatedShowsTheApplicationErrorBox) {
+  struct Case {
+    const char* label;
+    int command;
+    int answer;
+    bool quit;
+  };
+  const Case cases[] = {{"New, Yes continues", CmdFileNew, IdYes, false},
+                        {"New, No ends the program", CmdFileNew, IdNo, true},
+                        {"Open asks for no file", CmdFileOpen, IdYes, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    NewFrame();
+    platform->failNextCreate = true;
+    platform->messageBoxAnswers.push_back(c.answer);
+    frame->Command(c.command);
+    ASSERT_EQ(platform->messageBoxes.size(), 1u);
+    EXPECT_EQ(platform->messageBoxes[0].owner, nullptr);
+    EXPECT_EQ(platform->messageBoxes[0].text, "Error code = -5. Continue?");
+    EXPECT_EQ(platform->messageBoxes[0].caption, "Application Error");
+    EXPECT_EQ(platform->messageBoxes[0].style, 20);
+    EXPECT_TRUE(frame->Documents().empty());
+    EXPECT_EQ(frame->DocumentCount, 0);
+    EXPECT_TRUE(platform->fileDialogs.empty());
+    EXPECT_EQ(frame->QuitRequested(), c.quit);
+  }
+  // The frame works on afterwards.
+  EXPECT_NE(frame->AddDocumentWindow(), nullptr);
+}
+
+TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
+  const std::string titledPath = Glossary("titled.mrx", " ABC     First\r\n");
+  DocumentWindow* titled = OpenDocument(titledPath);
+  AddEntry("NEW", "Added");
+  frame->Command(CmdFileNew);  // untitled, no entries
+  frame->Command(CmdFileNew);  // untitled, one entry
+  AddEntry("KEY", "Description");
+  DocumentWindow* untitled = frame->Documents().back().get();
+
+  const std::string chosen = dir.File("chosen.mrx");
+  platform->fileDialogAnswers.push_back({IdOk, chosen});
+  frame->Command(CmdSaveAll);
+
+  // Only the untitled document with an entry asked for a name.
+  ASSERT_EQ(platform->fileDialogs.size(), 2u);  // the Open, then Save As
+  EXPECT_EQ(platform->fileDialogs[1].kind, FileDialogKind::Save);
+  EXPECT_EQ(platform->fileDialogs[1].owner, ElementOf(untitled));
+  EXPECT_EQ(ReadFileBytes(titledPath), " ABC     First\r\n NEW     Added\r\n");
+  EXPECT_EQ(ReadFileBytes(chosen), " KEY     Description\r\n");
+  EXPECT_FALSE(titled->IsModified());
+  EXPECT_FALSE(untitled->IsModified());
+  EXPECT_EQ(platform->unexpectedCalls, 0);
+}
+
+TEST_F(FrameTest, CloseAllKeepsEveryDocumentWhenTheSecondRefuses) {
+  for (int i = 0; i < 3; ++i) {
+    frame->Command(CmdFileNew);
+    AddEntry("K" + std::to_string(i), "Modified");
+  }
+  platform->messageBoxAnswers = {IdNo, IdCancel};
+  frame->Command(CmdCloseChildren);
+
+  EXPECT_EQ(platform->messageBoxes.size(), 2u);  // the third is not asked
+  EXPECT_EQ(frame->Documents().size(), 3u);
+  EXPECT_EQ(frame->DocumentCount, 3);
+  EXPECT_EQ(platform->destroyedElements, 0);
+  for (const auto& document : frame->Documents()) EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(FrameTest, CloseAllClosesEveryDocumentWhenAllAgree) {
+  frame->Command(CmdFileNew);
+  AddEntry("KEY", "Modified");
+  frame->Command(CmdFileNew);
+  platform->messageBoxAnswers = {IdNo};  // only the modified one asks
+  frame->Command(CmdCloseChildren);
+  EXPECT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_TRUE(frame->Documents().empty());
+  EXPECT_EQ(frame->DocumentCount, 0);
+  EXPECT_TRUE(platform->MdiStackingOrder().empty());
+}
+
+TEST_F(FrameTest, CanCloseAsksOldestFirstAndStopsAtTheFirstRefusal) {
+  for (int i = 0; i < 3; ++i) {
+    frame->Command(CmdFileNew);
+    AddEntry("K" + std::to_string(i), "Modified");
+  }
+  platform->messageBoxAnswers = {IdNo, IdNo, IdCancel};
+  EXPECT_FALSE(frame->CanClose());
+  ASSERT_EQ(platform->messageBoxes.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(platform->messageBoxes[i].owner, ElementOf(frame->Documents()[i].get()));
+
+  platform->messageBoxAnswers = {IdNo, IdNo, IdNo};
+  EXPECT_TRUE(frame->CanClose());
+  EXPECT_EQ(frame->Documents().size(), 3u);  // asking closes nothing
+}
+
+TEST_F(FrameTest, SessionEndAsksTheDocumentsAndWritesNoSettingsFile) {
+  frame->Command(CmdFileNew);
+  AddEntry("KEY", "Modified");
+  platform->messageBoxAnswers = {IdCancel};
+  EXPECT_FALSE(frame->QuerySessionEnd());
+  platform->messageBoxAnswers = {IdNo};
+  EXPECT_TRUE(frame->QuerySessionEnd());
+  EXPECT_FALSE(FileExists(Names().SettingsFile));
+  EXPECT_EQ(frame->Documents().size(), 1u);
+}
+
+TEST_F(FrameTest, ShutDownWritesTheSettingsFileThenDestroysTheDocuments) {
+  frame->Command(CmdFileNew);
+  frame->ShutDown();
+  EXPECT_TRUE(frame->Documents().empty());
+  EXPECT_EQ(frame->DocumentCount, 0);
+  EXPECT_TRUE(platform->MdiStackingOrder().empty());
+  // The document was written while it still had its window (flag 0x04).
+  const std::string bytes = ReadFileBytes(Names().SettingsFile);
+  ASSERT_GT(bytes.size(), 30u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2 + 21 + 2 + 2 + 2]), 0x0C);
+}
+
+TEST_F(FrameTest, WindowCommandsGoToTheMdiArea) {
+  frame->Command(CmdFileNew);
+  struct Case {
+    int command;
+    const char* call;
+  };
+  const Case cases[] = {{CmdTileHorizontal, "tile-horizontal"},
+                        {CmdTileVertical, "tile-vertical"},
+                        {CmdCascadeChildren, "cascade"},
+                        {CmdArrangeIcons, "arrange-icons"},
+                        {CmdNext, "next"},
+                        {CmdPrevious, "previous"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    platform->mdiCalls.clear();
+    frame->Command(c.command);
+    EXPECT_EQ(platform->mdiCalls, std::vector<std::string>{c.call});
+  }
+}
+
+TEST_F(FrameTest, NextAndPreviousMoveTheActiveDocument) {
+  frame->Command(CmdFileNew);
+  WindowElement* only = platform->MdiActive();
+  frame->Command(CmdNext);
+  EXPECT_EQ(platform->MdiActive(), only);
+  frame->Command(CmdPrevious);
+  EXPECT_EQ(platform->MdiActive(), only);
+
+  frame->Command(CmdFileNew);
+  frame->Command(CmdFileNew);
+  const std::vector<WindowElement*> before = platform->MdiStackingOrder();  // bottom first
+  frame->Command(CmdNext);
+  EXPECT_EQ(platform->MdiActive(), before[1]);
+  frame->Command(CmdPrevious);
+  EXPECT_EQ(platform->MdiActive(), before[2]);
+}
+
+TEST_F(FrameTest, ExitAsksTheMainWindowToClose) {
+  frame->Command(CmdFileNew);
+  frame->Command(CmdExit);
+  EXPECT_EQ(platform->closeMainWindowRequests, 1);
+  EXPECT_EQ(frame->Documents().size(), 1u);  // the close itself asks and ends later
+}
+
+TEST_F(FrameTest, CommandsGoToTheActiveDocumentFirstThenTheFrame) {
+  // Without a document, a document command does nothing.
+  frame->Command(CmdAdd);
+  frame->Command(CmdFileSave);
+  frame->Command(CmdZoom);
+  EXPECT_TRUE(platform->dialogs.empty());
+  EXPECT_TRUE(platform->mdiCalls.empty());
+
+  frame->Command(CmdFileNew);
+  AddEntry("KEY", "Description");
+  ASSERT_EQ(platform->dialogs.size(), 1u);
+  EXPECT_EQ(platform->dialogs[0].dialogId, DlgAdd);
+  EXPECT_EQ(frame->Documents().front()->OwnedList()->LineCount(), 1);
+
+  // Close goes to the document, which asks and is destroyed.
+  platform->messageBoxAnswers = {IdNo};
+  frame->Command(CmdCloseChild);
+  EXPECT_TRUE(frame->Documents().empty());
+
+  EXPECT_FALSE(frame->HandleCommand(CmdAdd));
+  EXPECT_FALSE(frame->HandleCommand(CmdFirstWindowListItem));
+}
+
+TEST_F(FrameTest, AboutBox) {
+  frame->Command(CmdAbout);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  const MessageBoxCall& box = platform->messageBoxes[0];
+  EXPECT_EQ(box.caption, "About this program");
+  EXPECT_EQ(box.style, 64);
+  EXPECT_EQ(box.text.rfind("MIREXA v2.4 - Mirexa\r", 0), 0u);
+  EXPECT_NE(box.text.find("MIT"), std::string::npos);
+  EXPECT_EQ(box.text.find('\n'), std::string::npos);
+  EXPECT_EQ(MainFrame::AboutText(), box.text);
+}
+
+TEST(MemoryUsageText, RightAlignsKilobytesInNineCharacters) {
+  struct Case {
+    unsigned long long freeBytes;
+    unsigned long long largestBytes;
+    const char* freeText;
+    const char* largestText;
+  };
+  const Case cases[] = {
+      {0, 0, "        0", "        0"},
+      {1023, 1024, "        0", "        1"},  // rounded down
+      {1024ULL * 999999999, 2047, "999999999", "        1"},
+      {1024ULL * 1000000000, 1024ULL * 12345678901ULL, "1000000000", "12345678901"},  // wider
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MainFrame::MemoryUsageText(c.freeBytes, c.largestBytes),
+              std::string("\rFree memory   : ") + c.freeText +
+                  " kb\r\rLargest block : " + c.largestText + " kb");
+  }
+}
+
+TEST_F(FrameTest, MemoryUsageBoxShowsMeasuredFigures) {
+  frame->Command(CmdMemoryUsage);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  const MessageBoxCall& box = platform->messageBoxes[0];
+  EXPECT_EQ(box.caption, "Memory usage");
+  EXPECT_EQ(box.style, 64);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(
+      box.text, match,
+      std::regex("\rFree memory   : +([0-9]+) kb\r\rLargest block : +([0-9]+) kb")));
+  const unsigned long long freeKb = std::stoull(match[1]);
+  const unsigned long long largestKb = std::stoull(match[2]);
+  EXPECT_GT(freeKb, 0u);
+  EXPECT_LE(largestKb, freeKb);
+}
+
+// The states of every switched command, by id.
+std::map<int, bool> States(const FakePlatform& platform) {
+  std::map<int, bool> states;
+  for (int id : DocumentCommandIds) states[id] = platform.commandEnabled.at(id);
+  for (int id : EntryCommandIds) states[id] = platform.commandEnabled.at(id);
+  return states;
+}
+
+TEST_F(FrameTest, AvailabilityFollowsTheActiveDocument) {
+  struct Expect {
+    bool documents;
+    bool edit;  // Change, Delete, Find Key, Find Description
+    bool findAgain;
+    bool duplicates;
+  };
+  auto check = [this](const char* label, Expect e) {
+    SCOPED_TRACE(label);
+    platform->commandEnabled.clear();
+    frame->Idle();
+    const std::map<int, bool> states = States(*platform);
+    for (int id : DocumentCommandIds) EXPECT_EQ(states.at(id), e.documents) << id;
+    for (int id : {CmdChange, CmdDelete, CmdFindKey, CmdFindDescription})
+      EXPECT_EQ(states.at(id), e.edit) << id;
+    EXPECT_EQ(states.at(CmdFindAgain), e.findAgain);
+    EXPECT_EQ(states.at(CmdDuplicateKeys), e.duplicates);
+  };
+
+  check("no document", {false, false, false, false});
+  frame->Command(CmdFileNew);
+  check("empty document", {true, false, false, false});
+  AddEntry("ABC", "First");
+  check("one entry", {true, true, false, false});
+  AddEntry("BCD", "Second");
+  check("two entries", {true, true, false, true});
+  platform->dialogAnswers.push_back({IdOk, {"B"}});
+  frame->Command(CmdFindKey);
+  check("after a search", {true, true, true, true});
+
+  // A second, empty document: the states follow the active one.
+  WindowElement* full = platform->MdiActive();
+  frame->Command(CmdFileNew);
+  check("empty document active", {true, false, false, false});
+  platform->MdiActivate(full);
+  check("full document active again", {true, true, true, true});
+
+  platform->messageBoxAnswers = {IdNo};  // the modified one asks
+  frame->Command(CmdCloseChildren);
+  check("all closed", {false, false, false, false});
+
+  // New, Open, Exit, About and Memory usage are never switched.
+  std::set<int> switched;
+  for (const auto& call : platform->commandStateCalls) switched.insert(call.first);
+  for (int id : {CmdFileNew, CmdFileOpen, CmdExit, CmdAbout, CmdMemoryUsage, CmdHome, CmdEnd})
+    EXPECT_EQ(switched.count(id), 0u) << id;
+}
+
+TEST_F(FrameTest, FrameStepGreysEntryCommandsAndTheDocumentStepFollows) {
+  frame->Command(CmdFileNew);
+  AddEntry("ABC", "First");
+
+  platform->commandStateCalls.clear();
+  frame->UpdateCommandAvailability();
+  std::vector<std::pair<int, bool>> expected;
+  for (int id : DocumentCommandIds) expected.emplace_back(id, true);
+  for (int id : EntryCommandIds) expected.emplace_back(id, false);
+  EXPECT_EQ(platform->commandStateCalls, expected);
+
+  platform->commandStateCalls.clear();
+  frame->Idle();
+  ASSERT_EQ(platform->commandStateCalls.size(), expected.size() + EntryCommandIds.size());
+  // The document's own step comes last and enables Change.
+  EXPECT_EQ(platform->commandStateCalls[expected.size()], std::make_pair(CmdChange, true));
+}
+
+TEST(ListAppTest, SetsUpTheFrameAndRunsTheIdleStep) {
+  TempDir dir;
+  ProgramNames names;
+  names.SettingsFile = dir.File("MIREXA.SET");
+  SetNames(names);
+  {
+    FakePlatform platform;
+    ListApp app(platform);
+    EXPECT_EQ(app.Status(), 0);
+    EXPECT_TRUE(app.Frame().Documents().empty());
+    app.SetUpFrame();
+    EXPECT_EQ(app.Frame().Documents().size(), 1u);
+    app.IdleHook();
+    EXPECT_TRUE(platform.commandEnabled.at(CmdAdd));
+    EXPECT_FALSE(platform.commandEnabled.at(CmdChange));
+    app.SetStatus(-5);
+    EXPECT_EQ(app.Status(), -5);
+  }
+  SetNames(ProgramNames{});
+}
+
+}  // namespace
+}  // namespace mirexa::test

@@ -1,0 +1,166 @@
+// The program's names and paths from the executable, SETTING and the
+// working directory.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "listview/list_font.h"
+#include "listview/scroll_list_window.h"
+#include "listview/string_list_view.h"
+#include "support/temp_dir.h"
+
+namespace mirexa {
+namespace {
+
+using test::TempDir;
+
+struct NamesCase {
+  const char* label;
+  std::string exe;
+  std::vector<std::string> environment;
+  std::string cwd;
+  std::string exeName;
+  std::string exeDirectory;
+  std::string settingsDirectory;
+};
+
+TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
+  TempDir dir;
+  const std::string root = dir.Path();
+  ASSERT_EQ(::mkdir((root + "/conf").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((root + "/Mixed Case").c_str(), 0700), 0);
+  ASSERT_TRUE(test::WriteFileBytes(root + "/plain", "x"));
+  // A directory whose path is well beyond the classic 79 characters.
+  const std::string deep = root + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  ASSERT_EQ(::mkdir((root + "/" + std::string(60, 'd')).c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+
+  const std::string bin = "/opt/Tools/";
+  const std::vector<NamesCase> cases = {
+      {"SETTING unset", "/opt/Tools/mirexa", {"HOME=/root"}, "/", "MIREXA", bin, bin},
+      {"extension dropped, name upper-cased, directory keeps its case",
+       "/opt/Tools/MireXaW.exe",
+       {},
+       "/",
+       "MIREXAW",
+       bin,
+       bin},
+      {"exe named X", "/opt/Tools/x", {}, "/", "X", bin, bin},
+      {"name cut to eight", "/opt/Tools/glossaryeditor", {}, "/", "GLOSSARY", bin, bin},
+      {"only the last extension goes", "/opt/Tools/mx.tar.gz", {}, "/", "MX.TAR", bin, bin},
+      {"exe path with dot segments", "/opt/./x/../Tools//mirexa", {}, "/", "MIREXA", bin, bin},
+      {"relative exe path", "Tools/mirexa", {}, "/opt", "MIREXA", bin, bin},
+      {"SETTING names a directory",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + root + "/conf"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"trailing separator ignored",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + root + "/conf/"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"relative SETTING against cwd",
+       "/opt/Tools/mirexa",
+       {"SETTING=conf"},
+       root,
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"relative SETTING with . and ..",
+       "/opt/Tools/mirexa",
+       {"SETTING=./x/../conf/."},
+       root,
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"lower-case name found",
+       "/opt/Tools/mirexa",
+       {"setting=" + root + "/conf"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"first match in environment order",
+       "/opt/Tools/mirexa",
+       {"Setting=" + root + "/conf", "SETTING=" + root + "/Mixed Case"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/conf/"},
+      {"directory with blanks and capitals",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + root + "/Mixed Case"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/Mixed Case/"},
+      {"missing directory falls back",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + root + "/absent"},
+       "/",
+       "MIREXA",
+       bin,
+       bin},
+      {"plain file passes the existence test",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + root + "/plain"},
+       "/",
+       "MIREXA",
+       bin,
+       root + "/plain/"},
+      {"empty value is no directory", "/opt/Tools/mirexa", {"SETTING="}, root, "MIREXA", bin, bin},
+      {"near-miss names are not SETTING",
+       "/opt/Tools/mirexa",
+       {"SETTINGS=" + root + "/conf", "XSETTING=" + root + "/conf", "SETTING"},
+       "/",
+       "MIREXA",
+       bin,
+       bin},
+      {"long path not cut",
+       "/opt/Tools/mirexa",
+       {"SETTING=" + deep},
+       "/",
+       "MIREXA",
+       bin,
+       deep + "/"},
+  };
+
+  for (const NamesCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramNames names = ComputeProgramNames(c.exe, c.environment, c.cwd);
+    EXPECT_EQ(names.ExeName, c.exeName);
+    EXPECT_EQ(names.ExeDirectory, c.exeDirectory);
+    EXPECT_EQ(names.SettingsDirectory, c.settingsDirectory);
+    EXPECT_EQ(names.ProgramTitle, c.exeName + " v2.4");
+    EXPECT_EQ(names.SettingsFile, c.settingsDirectory + c.exeName + ".SET");
+    EXPECT_EQ(names.SettingsHeader, c.exeName + " v2.4 settings\x1a");
+  }
+}
+
+TEST(ComputeProgramNames, ExecutableInTheRootDirectory) {
+  const ProgramNames names = ComputeProgramNames("/mirexa", {}, "/tmp");
+  EXPECT_EQ(names.ExeDirectory, "/");
+  EXPECT_EQ(names.SettingsFile, "/MIREXA.SET");
+}
+
+TEST(RegisterPersistentTypes, RegistersTheListViewTypesOnly) {
+  TypeRegistry registry;
+  RegisterPersistentTypes(registry);
+  EXPECT_TRUE(registry.IsRegistered(ListFontType));
+  EXPECT_TRUE(registry.IsRegistered(ScrollListWindowType));
+  EXPECT_TRUE(registry.IsRegistered(StringListViewType));
+  // The frame registers the document type, bound to itself.
+  EXPECT_FALSE(registry.IsRegistered(10105));
+}
+
+}  // namespace
+}  // namespace mirexa
