@@ -164,6 +164,29 @@ TEST(SaveFileAtomically, InPlaceFallback) {
   }
 }
 
+// Real permissions (root would be let through, so this runs unprivileged):
+// a read-only file stays as it is; a file in a read-only directory is
+// rewritten in place.
+TEST(SaveFileAtomically, RealPermissions) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+  TempDir dir;
+  const std::string readOnly = dir.File("read-only");
+  ASSERT_TRUE(WriteFileBytes(readOnly, OldBytes));
+  chmod(readOnly.c_str(), 0444);
+  EXPECT_EQ(SaveFileAtomically(readOnly, NewBytes).status, SaveStatus::CannotCreate);
+  EXPECT_EQ(ReadFileBytes(readOnly), OldBytes);
+
+  ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0700), 0);
+  const std::string inLocked = dir.File("locked/f");
+  ASSERT_TRUE(WriteFileBytes(inLocked, OldBytes));
+  chmod(dir.File("locked").c_str(), 0555);
+  EXPECT_TRUE(SaveFileAtomically(inLocked, NewBytes).ok());
+  EXPECT_EQ(ReadFileBytes(inLocked), NewBytes);
+  EXPECT_EQ(SaveFileAtomically(dir.File("locked/new"), NewBytes).status, SaveStatus::CannotCreate);
+  EXPECT_EQ(ListDirectory(dir.File("locked")), std::vector<std::string>{"f"});
+  chmod(dir.File("locked").c_str(), 0755);
+}
+
 // A real file system that runs out of space: a small tmpfs, filled up.
 TEST(WriteEntryFile, FullDiskKeepsTheOldFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
