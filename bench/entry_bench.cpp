@@ -2,10 +2,9 @@
 // baseline on the same bytes: read all lines, std::sort, std::unique (for
 // loading) and one write plus fdatasync (for saving). At the end each
 // figure is printed as a ratio to its baseline.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,8 +68,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 const Inputs& TheInputs() {
   static const Inputs inputs = [] {
     Inputs in;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mirexa-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirexa-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     in.directory = pattern;
     std::mt19937 random(2024);
@@ -115,7 +113,8 @@ std::vector<std::string> BaselineRead(const std::string& path) {
   std::string bytes;
   const int fd = open(path.c_str(), O_RDONLY);
   char buffer[65536];
-  for (long n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (long n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   close(fd);
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -205,14 +204,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatio to baseline (target: loads within 2x)\n");
   const std::pair<const char*, const char*> pairs[] = {{"BM_LoadSorted", "BM_BaselineSorted"},
-                                                      {"BM_LoadShuffled", "BM_BaselineShuffled"},
-                                                      {"BM_Save", "BM_BaselineSave"}};
+                                                       {"BM_LoadShuffled", "BM_BaselineShuffled"},
+                                                       {"BM_Save", "BM_BaselineSave"}};
   for (const auto& [name, base] : pairs) {
     const auto a = reporter.times.find(name);
     const auto b = reporter.times.find(base);
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-    std::printf("  %-16s %8.1f us  / %-20s %8.1f us  = %.2fx\n", name, a->second, base,
-                b->second, a->second / b->second);
+    std::printf("  %-16s %8.1f us  / %-20s %8.1f us  = %.2fx\n", name, a->second, base, b->second,
+                a->second / b->second);
   }
   benchmark::Shutdown();
   std::filesystem::remove_all(TheInputs().directory);

@@ -70,8 +70,7 @@ int CompareLines(std::string_view a, std::string_view b) {
 
 EntryLine FieldsToLine(const EntryFields& fields) {
   const EntryLine key = PadRight(FieldText(fields.key, KeyFieldSize), ' ', KeyColumns);
-  const EntryLine description =
-      TrimRight(FieldText(fields.description, DescriptionFieldSize));
+  const EntryLine description = TrimRight(FieldText(fields.description, DescriptionFieldSize));
   std::string line;
   line.reserve(2 + static_cast<std::size_t>(key.Length() + description.Length()));
   line += ' ';

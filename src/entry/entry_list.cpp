@@ -167,8 +167,8 @@ void EntryListBuilder::Finish() {
   const int total = s.count + static_cast<int>(pending_.size());
   const int capacity = std::max(s.capacity, CapacityFor(total));
   auto merged = std::make_unique<Line[]>(static_cast<std::size_t>(capacity));
-  std::merge(s.lines.get(), s.lines.get() + s.count, pending_.begin(), pending_.end(),
-             merged.get(), LineLess);
+  std::merge(s.lines.get(), s.lines.get() + s.count, pending_.begin(), pending_.end(), merged.get(),
+             LineLess);
   s.lines = std::move(merged);
   s.count = total;
   s.capacity = capacity;

@@ -32,9 +32,9 @@ class EntryListBuilder {
 
  private:
   EntryList& list_;
-  std::vector<unsigned char*> pending_;      // heap lines, in arrival order
+  std::vector<unsigned char*> pending_;        // heap lines, in arrival order
   std::unordered_set<std::string_view> seen_;  // the pending lines, once out of order
-  bool ascending_ = true;                    // pending_ strictly ascending so far
+  bool ascending_ = true;                      // pending_ strictly ascending so far
 };
 
 }  // namespace mirexa

@@ -146,8 +146,8 @@ bool SyncDirectory(const std::string& directory, FileOps& ops) {
 
 std::string TempName(const std::string& directory, int attempt) {
   static std::atomic<unsigned> counter{0};
-  const auto ticks = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char name[96];
   std::snprintf(name, sizeof name, ".mirexa-save-%d-%u-%llx.tmp", static_cast<int>(::getpid()),
                 counter.fetch_add(1) + static_cast<unsigned>(attempt),

@@ -3,10 +3,9 @@
 #include "entry/entry_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
@@ -72,15 +71,20 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
   } cases[] = {
       {"empty file", "", {}},
       {"only Ctrl-Z", "\x1a", {}},
-      {"Ctrl-Z in a line ends it and the data", "ab\x1a" "cd\r\nef", {"ab"}},
+      {"Ctrl-Z in a line ends it and the data",
+       "ab\x1a"
+       "cd\r\nef",
+       {"ab"}},
       {"LF after CR LF starts the next line", "a\r\n\nb\r\n", {"\nb", "a"}},
       {"CR CR is an empty line, skipped", "a\r\rb", {"a", "b"}},
       {"line end at the very start", "\r\na", {"a"}},
       {"only line ends", "\r\n\r\n\r", {}},
       {"exactly 255 bytes", std::string(255, 'y') + "\r\nz", {std::string(255, 'y'), "z"}},
       {"overlong line: the rest up to the CR is skipped, LF included",
-       std::string(300, 'y') + "\n\r\nz", {std::string(255, 'y'), "z"}},
-      {"Ctrl-Z inside the skipped part ends the data", std::string(260, 'y') + "\x1a\r\nz",
+       std::string(300, 'y') + "\n\r\nz",
+       {std::string(255, 'y'), "z"}},
+      {"Ctrl-Z inside the skipped part ends the data",
+       std::string(260, 'y') + "\x1a\r\nz",
        {std::string(255, 'y')}},
   };
   TempDir dir;
@@ -99,17 +103,21 @@ TEST(ReadEntryFile, LineEndsAcrossReadChunks) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; bytes.size() < 3 * 65536; ++i) {
-    std::string line = std::to_string(100000 + i) + filler.substr(0, static_cast<std::size_t>(i % 250));
+    std::string line =
+        std::to_string(100000 + i) + filler.substr(0, static_cast<std::size_t>(i % 250));
     bytes += line + "\r\n";
     expected.push_back(line);
   }
   std::sort(expected.begin(), expected.end());
   for (int shift = 0; shift < 3; ++shift) {
     const std::string path = dir.File("chunks.mrx");
-    ASSERT_TRUE(WriteFileBytes(path, std::string(static_cast<std::size_t>(shift), 'x') + "\r\n" + bytes));
+    ASSERT_TRUE(
+        WriteFileBytes(path, std::string(static_cast<std::size_t>(shift), 'x') + "\r\n" + bytes));
     RecordingClient client;
     std::vector<std::string> lines = Load(path, client);
-    if (shift > 0) lines.erase(std::find(lines.begin(), lines.end(), std::string(static_cast<std::size_t>(shift), 'x')));
+    if (shift > 0)
+      lines.erase(
+          std::find(lines.begin(), lines.end(), std::string(static_cast<std::size_t>(shift), 'x')));
     EXPECT_EQ(lines, expected) << shift;
   }
 }
@@ -152,8 +160,9 @@ TEST(ReadEntryFile, NamesThatAreNoReadableFileGiveNothingAndNoMessage) {
   TempDir dir;
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> names = {dir.Path(), "/dev/null", "/dev/zero", fifo,
-                                    dir.File("missing.mrx"), "", std::string("a\0b", 3)};
+  std::vector<std::string> names = {
+      dir.Path(), "/dev/null",           "/dev/zero", fifo, dir.File("missing.mrx"),
+      "",         std::string("a\0b", 3)};
   if (geteuid() != 0) {
     const std::string locked = dir.File("locked.mrx");
     ASSERT_TRUE(WriteFileBytes(locked, " A x\r\n"));
@@ -238,7 +247,7 @@ TEST(WriteEntryFile, LongNamesAreUsedWhole) {
 TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
   struct Case {
     const char* label;
-    Call call;        // fail the nth call of this kind ...
+    Call call;  // fail the nth call of this kind ...
     int nth;
     long writeLimit;  // ... or let only this many bytes through
     const char* message;
@@ -275,7 +284,8 @@ TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
     EXPECT_TRUE(client.modified) << c.label;
     EXPECT_EQ(client.setModifiedCalls, 0) << c.label;
     ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << c.label;
-    EXPECT_EQ(client.platform.messageBoxes[0].text, std::string(c.message) + "\r" + path) << c.label;
+    EXPECT_EQ(client.platform.messageBoxes[0].text, std::string(c.message) + "\r" + path)
+        << c.label;
     EXPECT_EQ(client.platform.messageBoxes[0].caption, Names().ExeName);
     EXPECT_EQ(client.platform.messageBoxes[0].style, MbStop);
   }

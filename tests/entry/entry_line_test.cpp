@@ -57,8 +57,8 @@ TEST(LineToFields, ReadsColumnsWhateverTheLineHolds) {
       {"columns 1 and 9 ignored", "#KEY    #desc", "KEY", "desc"},
       {"columns 79 on are lost", " K       " + std::string(69, 'a') + "ZZZ", "K",
        std::string(69, 'a')},
-      {"description trimmed at column 78", " K       " + std::string(60, 'a') + "        b",
-       "K", std::string(60, 'a') + "        b"},
+      {"description trimmed at column 78", " K       " + std::string(60, 'a') + "        b", "K",
+       std::string(60, 'a') + "        b"},
       {"trailing tab removed, CR kept", " K\t      d\r\t", "K", "d\r"},
   };
   for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST(StringHelpers, PadTrimAndSubString) {
     int index;
     int count;
     const char* expected;
-  } cases[] = {{1, 3, "abc"}, {0, 2, "ab"}, {4, 10, "def"}, {6, 1, "f"},
+  } cases[] = {{1, 3, "abc"}, {0, 2, "ab"},   {4, 10, "def"}, {6, 1, "f"},
                {7, 1, ""},    {255, 255, ""}, {2, 0, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(SubString("abcdef", c.index, c.count).View(), c.expected)

@@ -44,7 +44,7 @@ TEST(EntryList, LocateLineFindsOrGivesInsertionPoint) {
     const char* key;
     bool found;
     int index;
-  } cases[] = {{" A", false, 0}, {" B", true, 0},  {" C", false, 1}, {" D", true, 1},
+  } cases[] = {{" A", false, 0}, {" B", true, 0},  {" C", false, 1},  {" D", true, 1},
                {" F", true, 2},  {" G", false, 3}, {" F ", false, 3}, {"", false, 0}};
   for (const Case& c : cases) {
     const LocateResult r = list.LocateLine(c.key);
@@ -80,12 +80,14 @@ TEST(EntryList, CapacityGrowsBy50UpToTheLimit) {
   EXPECT_EQ(list.Capacity(), 100);
   list.InsertUnique(Numbered(100));
   EXPECT_EQ(list.Capacity(), 150);
-  for (int i = 101; i < MaxEntryLines; ++i) ASSERT_EQ(list.InsertUnique(Numbered(i)), InsertResult::Inserted);
+  for (int i = 101; i < MaxEntryLines; ++i)
+    ASSERT_EQ(list.InsertUnique(Numbered(i)), InsertResult::Inserted);
   EXPECT_EQ(list.Capacity(), MaxEntryLines);
   EXPECT_EQ(list.LineCount(), MaxEntryLines);
 
   EXPECT_EQ(list.InsertUnique(" new"), InsertResult::Full);
-  EXPECT_EQ(list.InsertUnique(Numbered(7)), InsertResult::AlreadyThere) << "a full list still knows its lines";
+  EXPECT_EQ(list.InsertUnique(Numbered(7)), InsertResult::AlreadyThere)
+      << "a full list still knows its lines";
   EXPECT_EQ(list.LineCount(), MaxEntryLines);
   list.RemoveAt(0);
   EXPECT_EQ(list.InsertUnique(" new"), InsertResult::Inserted);
@@ -96,9 +98,9 @@ TEST(EntryList, CapacityGrowsBy50UpToTheLimit) {
 TEST(EntryListBuilder, MatchesOneByOneInsertion) {
   struct Case {
     const char* label;
-    int existing;      // lines in the list before
-    int distinct;      // distinct new lines
-    int repeats;       // copies of each
+    int existing;  // lines in the list before
+    int distinct;  // distinct new lines
+    int repeats;   // copies of each
     bool shuffled;
   } cases[] = {
       {"sorted into empty", 0, 500, 1, false},

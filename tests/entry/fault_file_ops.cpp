@@ -42,9 +42,7 @@ long FaultFileOps::Read(int fd, void* data, unsigned long count) {
   return Fails(Call::Read) ? -1 : FileOps::Read(fd, data, count);
 }
 int FaultFileOps::Fsync(int fd) { return Fails(Call::Fsync) ? -1 : FileOps::Fsync(fd); }
-int FaultFileOps::Fdatasync(int fd) {
-  return Fails(Call::Fdatasync) ? -1 : FileOps::Fdatasync(fd);
-}
+int FaultFileOps::Fdatasync(int fd) { return Fails(Call::Fdatasync) ? -1 : FileOps::Fdatasync(fd); }
 int FaultFileOps::Fchmod(int fd, unsigned mode) {
   return Fails(Call::Fchmod) ? -1 : FileOps::Fchmod(fd, mode);
 }

@@ -13,8 +13,21 @@
 namespace mirexa::test {
 
 enum class Call {
-  Open, Write, Read, Fsync, Fdatasync, Fchmod, Fallocate, Ftruncate,
-  Close, Rename, Unlink, Fstat, Stat, Readlink, Lseek
+  Open,
+  Write,
+  Read,
+  Fsync,
+  Fdatasync,
+  Fchmod,
+  Fallocate,
+  Ftruncate,
+  Close,
+  Rename,
+  Unlink,
+  Fstat,
+  Stat,
+  Readlink,
+  Lseek
 };
 
 // The real calls, except that the `failAt[call]`-th call of a kind (from 1)

@@ -3,11 +3,10 @@
 #include "platform/safe_save.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -216,7 +215,8 @@ TEST(WriteEntryFile, FullDiskKeepsTheOldFile) {
   }
 
   EntryList list;
-  for (int i = 0; i < 500; ++i) list.InsertUnique(" K" + std::to_string(1000 + i) + "   a description that takes room");
+  for (int i = 0; i < 500; ++i)
+    list.InsertUnique(" K" + std::to_string(1000 + i) + "   a description that takes room");
   test::RecordingClient client;
   EXPECT_FALSE(WriteEntryFile(path, list, client));
   EXPECT_EQ(ReadFileBytes(path), old);
