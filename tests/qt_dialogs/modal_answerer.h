@@ -1,0 +1,68 @@
+// Helpers for the dialog tests: a main that points HOME and the settings
+// directory at a temporary directory, and a poller that answers the next
+// modal window of a given type from the event loop.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace mirexa::test {
+
+// Calls `action` once, queued, with the first active modal widget that is a
+// T. The poller stops after that one use (or after ten seconds, when it
+// rejects whatever modal dialog is up so that the test cannot hang).
+template <class T>
+void WhenModal(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (T* found = dynamic_cast<T*>(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      QPointer<QWidget> guarded(found);
+      QMetaObject::invokeMethod(
+          found, [guarded, action] { if (guarded) action(static_cast<T*>(guarded.data())); },
+          Qt::QueuedConnection);
+      return;
+    }
+    if (clock->elapsed() > 10000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      qWarning("no modal window of the expected kind appeared");
+    }
+  });
+  timer->start();
+}
+
+}  // namespace mirexa::test
+
+// QTEST_MAIN with HOME, the XDG directories and SETTING in a temporary
+// directory, so that no test reads or writes the user's own files.
+#define MIREXA_GUI_TEST_MAIN(TestClass)                                      \
+  int main(int argc, char** argv) {                                          \
+    QTemporaryDir home;                                                      \
+    if (!home.isValid()) return 1;                                           \
+    const QByteArray path = QFile::encodeName(home.path());                  \
+    qputenv("HOME", path);                                                   \
+    qputenv("SETTING", path);                                                \
+    qputenv("XDG_CONFIG_HOME", path + "/.config");                           \
+    qputenv("XDG_DATA_HOME", path + "/.local/share");                        \
+    qputenv("XDG_CACHE_HOME", path + "/.cache");                             \
+    qputenv("XDG_RUNTIME_DIR", path);                                        \
+    QApplication app(argc, argv);                                            \
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                 \
+    TestClass test;                                                          \
+    return QTest::qExec(&test, argc, argv);                                  \
+  }
