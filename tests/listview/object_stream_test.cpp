@@ -258,12 +258,13 @@ TEST(ObjectStreamFile, CloseIntoAMissingDirectory) {
   EXPECT_EQ(StreamStatusText(out), "-2(" + std::to_string(ENOENT) + ") Cannot initialize stream");
 }
 
-TEST(ObjectStreamFile, CloseIntoAReadOnlyDirectory) {
+TEST(ObjectStreamFile, CloseOverAFileThatCannotBeWritten) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
   TypeRegistry registry;
   const std::string path = dir.File("out.set");
   ASSERT_TRUE(WriteFileBytes(path, "old contents"));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
   ObjectStream out = ObjectStream::Create(path, registry);
   out.WriteU16(1);
