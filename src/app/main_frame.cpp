@@ -3,8 +3,10 @@
 // settings_file.cpp.
 #include "app/main_frame.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,7 @@ unsigned long long MappedBytes() {
 // "succeeds" until its pages are touched.
 void MeasureMemory(unsigned long long& freeBytes, unsigned long long& largestBytes) {
   freeBytes = MemInfoBytes("MemAvailable");
+#if defined(_SC_AVPHYS_PAGES)
   if (freeBytes == 0) {
     const long pages = ::sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -77,12 +80,15 @@ void MeasureMemory(unsigned long long& freeBytes, unsigned long long& largestByt
       freeBytes =
           static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
   }
+#endif
 
   unsigned long long addressSpace = std::numeric_limits<std::uintptr_t>::max();
+#if defined(RLIMIT_AS)
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       limit.rlim_cur < addressSpace)
     addressSpace = limit.rlim_cur;
+#endif
   const unsigned long long mapped = MappedBytes();
   const unsigned long long headroom = addressSpace > mapped ? addressSpace - mapped : 0;
 
