@@ -113,6 +113,19 @@ TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
   EXPECT_EQ(platform->unexpectedCalls, 0);
 }
 
+TEST_F(FrameTest, SaveAllVisitsTheDocumentsOldestFirst) {
+  for (int i = 0; i < 3; ++i) {
+    frame->Command(CmdFileNew);
+    AddEntry("K" + std::to_string(i), "Untitled");
+  }
+  platform->MdiActivate(ElementOf(frame->Documents()[0].get()));  // stacking differs
+  platform->fileDialogAnswers = {{IdCancel, ""}, {IdCancel, ""}, {IdCancel, ""}};
+  frame->Command(CmdSaveAll);
+  ASSERT_EQ(platform->fileDialogs.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(platform->fileDialogs[i].owner, ElementOf(frame->Documents()[i].get()));
+}
+
 TEST_F(FrameTest, CloseAllKeepsEveryDocumentWhenTheSecondRefuses) {
   for (int i = 0; i < 3; ++i) {
     frame->Command(CmdFileNew);
