@@ -10,10 +10,13 @@
 namespace mirexa {
 
 // The commands that need a document window, in the order they are set.
-inline constexpr std::array<int, 14> DocumentCommandIds = {
-    CmdArrangeIcons, CmdTileHorizontal, CmdTileVertical, CmdCascadeChildren, CmdZoom,
-    CmdNext,         CmdPrevious,       CmdCloseChild,   CmdCloseChildren,   CmdFileSave,
-    CmdFileSaveAs,   CmdSaveAll,        CmdMerge,        CmdAdd};
+inline constexpr std::array<int, 14> DocumentCommandIds = {CmdArrangeIcons,  CmdTileHorizontal,
+                                                           CmdTileVertical,  CmdCascadeChildren,
+                                                           CmdZoom,          CmdNext,
+                                                           CmdPrevious,      CmdCloseChild,
+                                                           CmdCloseChildren, CmdFileSave,
+                                                           CmdFileSaveAs,    CmdSaveAll,
+                                                           CmdMerge,         CmdAdd};
 
 // The commands that need an entry in the active document, in the order they are set.
 inline constexpr std::array<int, 6> EntryCommandIds = {

@@ -7,7 +7,8 @@
 
 namespace mirexa {
 
-DocumentFrame::DocumentFrame(Platform& platform) : PlatformWindow(nullptr, ""), platform_(platform) {}
+DocumentFrame::DocumentFrame(Platform& platform)
+    : PlatformWindow(nullptr, ""), platform_(platform) {}
 
 DocumentFrame::~DocumentFrame() {
   // The documents count themselves out of DocumentCount as they go, so they

@@ -72,7 +72,8 @@ DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
     fileName_.clear();
   } else if (length == LongNameMark) {
     const std::string& caption = Title();
-    if (caption.size() > MaxClassicNameLength && caption.compare(0, MaxClassicNameLength, stored) == 0)
+    if (caption.size() > MaxClassicNameLength &&
+        caption.compare(0, MaxClassicNameLength, stored) == 0)
       fileName_ = caption;
     else
       fileName_ = std::string(stored);
@@ -217,9 +218,8 @@ void DocumentWindow::AddEntry() {
   EntryList* list = OwnedList();
   if (list == nullptr) return;
   EntryFields fields;
-  std::array<TransferField, 2> transfer = {
-      TransferField{fields.key, KeyFieldSize},
-      TransferField{fields.description, DescriptionFieldSize}};
+  std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
+                                           TransferField{fields.description, DescriptionFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgAdd, transfer) != IdOk) return;
 
   const EntryLine line = FieldsToLine(fields);
@@ -242,9 +242,8 @@ void DocumentWindow::ChangeEntry() {
   const EntryLine oldLine(list->LineAt(row));
   EntryFields fields;
   LineToFields(oldLine, fields);
-  std::array<TransferField, 2> transfer = {
-      TransferField{fields.key, KeyFieldSize},
-      TransferField{fields.description, DescriptionFieldSize}};
+  std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
+                                           TransferField{fields.description, DescriptionFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgChange, transfer) != IdOk) return;
 
   const EntryLine newLine = FieldsToLine(fields);
@@ -271,9 +270,8 @@ void DocumentWindow::DeleteEntry() {
 
   EntryFields fields;
   LineToFields(list->LineAt(row), fields);
-  std::array<TransferField, 2> transfer = {
-      TransferField{fields.key, KeyFieldSize},
-      TransferField{fields.description, DescriptionFieldSize}};
+  std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
+                                           TransferField{fields.description, DescriptionFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgDelete, transfer) != IdOk) return;
 
   list->RemoveAt(row);
@@ -312,9 +310,14 @@ void DocumentWindow::FindDescription() {
 
 void DocumentWindow::FindAgain() {
   switch (searchKind_) {
-    case SearchKindValue::Key: ScanForKey(); break;
-    case SearchKindValue::Description: ScanForDescription(); break;
-    case SearchKindValue::None: break;
+    case SearchKindValue::Key:
+      ScanForKey();
+      break;
+    case SearchKindValue::Description:
+      ScanForDescription();
+      break;
+    case SearchKindValue::None:
+      break;
   }
 }
 
@@ -328,10 +331,9 @@ void DocumentWindow::ScanForKey() {
       return;
     }
   }
-  GetPlatform().AppMessageBox(Element(),
-                              "\rNo entries matching \"" + searchKey_ +
-                                  "\" found starting at current row.",
-                              Names().ExeName, MbInformation);
+  GetPlatform().AppMessageBox(
+      Element(), "\rNo entries matching \"" + searchKey_ + "\" found starting at current row.",
+      Names().ExeName, MbInformation);
 }
 
 void DocumentWindow::ScanForDescription() {
@@ -344,10 +346,10 @@ void DocumentWindow::ScanForDescription() {
       return;
     }
   }
-  GetPlatform().AppMessageBox(Element(),
-                              "No descriptions containing \"" + searchText_ +
-                                  "\" found starting at current row.",
-                              Names().ExeName, MbInformation);
+  GetPlatform().AppMessageBox(
+      Element(),
+      "No descriptions containing \"" + searchText_ + "\" found starting at current row.",
+      Names().ExeName, MbInformation);
 }
 
 void DocumentWindow::FindDuplicateKey() {
@@ -373,22 +375,51 @@ void DocumentWindow::GoToLastRow() { SetCurrentRow(LastRow()); }
 
 bool DocumentWindow::HandleCommand(int commandId) {
   switch (commandId) {
-    case CmdMerge: MergeFile(); return true;
-    case CmdFileSave: SaveFile(); return true;
-    case CmdFileSaveAs: SaveFileAs(); return true;
-    case CmdAdd: AddEntry(); return true;
-    case CmdChange: ChangeEntry(); return true;
-    case CmdDelete: DeleteEntry(); return true;
-    case CmdFindKey: FindKey(); return true;
-    case CmdFindDescription: FindDescription(); return true;
-    case CmdFindAgain: FindAgain(); return true;
-    case CmdDuplicateKeys: FindDuplicateKey(); return true;
-    case CmdZoom: ToggleZoom(); return true;
+    case CmdMerge:
+      MergeFile();
+      return true;
+    case CmdFileSave:
+      SaveFile();
+      return true;
+    case CmdFileSaveAs:
+      SaveFileAs();
+      return true;
+    case CmdAdd:
+      AddEntry();
+      return true;
+    case CmdChange:
+      ChangeEntry();
+      return true;
+    case CmdDelete:
+      DeleteEntry();
+      return true;
+    case CmdFindKey:
+      FindKey();
+      return true;
+    case CmdFindDescription:
+      FindDescription();
+      return true;
+    case CmdFindAgain:
+      FindAgain();
+      return true;
+    case CmdDuplicateKeys:
+      FindDuplicateKey();
+      return true;
+    case CmdZoom:
+      ToggleZoom();
+      return true;
     // The window may be gone when this returns: nothing may follow it.
-    case CmdCloseChild: CloseWindow(); return true;
-    case CmdEnd: GoToLastRow(); return true;
-    case CmdHome: GoToFirstRow(); return true;
-    default: return false;
+    case CmdCloseChild:
+      CloseWindow();
+      return true;
+    case CmdEnd:
+      GoToLastRow();
+      return true;
+    case CmdHome:
+      GoToFirstRow();
+      return true;
+    default:
+      return false;
   }
 }
 

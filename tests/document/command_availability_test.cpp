@@ -1,8 +1,9 @@
 // Command sets, the document's step of availability, Zoom, the command
 // table and the frame's bookkeeping of its documents.
+#include "document/command_availability.h"
+
 #include <gtest/gtest.h>
 
-#include "document/command_availability.h"
 #include "document/document_fixture.h"
 #include "resources/commands.h"
 
@@ -18,9 +19,9 @@ std::vector<std::pair<int, bool>> Calls(const std::vector<int>& ids, bool enable
 TEST(CommandSets, AreSetInTheirOrder) {
   FakePlatform platform;
   EnableDocumentCommands(platform, false);
-  EXPECT_EQ(platform.commandStateCalls,
-            Calls({24335, 140, 141, 24337, 144, 145, 146, 24339, 24338, 24333, 24334, 105, 102, 110},
-                  false));
+  EXPECT_EQ(platform.commandStateCalls, Calls({24335, 140, 141, 24337, 144, 145, 146, 24339, 24338,
+                                               24333, 24334, 105, 102, 110},
+                                              false));
   platform.commandStateCalls.clear();
   EnableEntryCommands(platform, true);
   EXPECT_EQ(platform.commandStateCalls, Calls({111, 112, 120, 123, 121, 122}, true));
@@ -36,18 +37,25 @@ TEST_F(DocumentTest, EntryCommandsFollowTheActiveDocument) {
   const std::vector<Case> cases = {
       {"no list", -1, false, Calls({111, 112, 120, 123, 121, 122}, false)},
       {"empty list", 0, false, Calls({111, 112, 120, 123, 121, 122}, false)},
-      {"one entry", 1, false,
+      {"one entry",
+       1,
+       false,
        {{111, true}, {112, true}, {120, true}, {123, true}, {121, false}, {122, false}}},
-      {"one entry, searched", 1, true,
+      {"one entry, searched",
+       1,
+       true,
        {{111, true}, {112, true}, {120, true}, {123, true}, {121, true}, {122, false}}},
-      {"two entries", 2, false,
+      {"two entries",
+       2,
+       false,
        {{111, true}, {112, true}, {120, true}, {123, true}, {121, false}, {122, true}}},
       {"two entries, searched", 2, true, Calls({111, 112, 120, 123, 121, 122}, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> lines;
-    for (int i = 0; i < c.lines; ++i) lines.push_back(Line(std::string(1, static_cast<char>('A' + i)), "D"));
+    for (int i = 0; i < c.lines; ++i)
+      lines.push_back(Line(std::string(1, static_cast<char>('A' + i)), "D"));
     DocumentWindow& document = DocumentWith(lines);
     if (c.searched) {
       AnswerDialog({""});  // an empty key still counts as a search

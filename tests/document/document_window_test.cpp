@@ -39,7 +39,7 @@ TEST_F(DocumentTest, FirstDocumentIsMaximizedAndOthersAreNot) {
   frame.DestroyDocument(&first);
   EXPECT_EQ(frame.DocumentCount, 1);
   EXPECT_EQ(platform.destroyedElements, 1);
-  // With the first one gone, the next new one is alone again only after the second goes too.
+  // The rule looks at the count, not at which document came first.
   EXPECT_EQ(NewDocument().Attr.style & WsMaximize, 0u);
   frame.DestroyAllDocuments();
   EXPECT_EQ(frame.DocumentCount, 0);
@@ -67,79 +67,105 @@ TEST_F(DocumentTest, EveryEventLeavesTheStateItShould) {
   using S = SearchKindValue;
   const std::string start = "docs/start.mrx";
   const std::vector<LifecycleCase> cases = {
-      {"constructor", [&](DocumentWindow&) -> DocumentWindow& { return NewDocument(); },
-       "", 0, false, S::None},
-      {"restore", [&](DocumentWindow& d) -> DocumentWindow& {
+      {"constructor", [&](DocumentWindow&) -> DocumentWindow& { return NewDocument(); }, "", 0,
+       false, S::None},
+      {"restore",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          ObjectStream out(registry);
          d.Persist(out);
          ObjectStream in(out.Bytes(), registry);
          return frame.AdoptDocument(std::make_unique<DocumentWindow>(in, frame));
-       }, start, 3, false, S::None},
-      {"open confirmed", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 3, false, S::None},
+      {"open confirmed",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerFile(dir.File("other.mrx"));
          d.OpenFile();
          return d;
-       }, "other.mrx", 2, false, S::None},
-      {"merge that adds lines", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       "other.mrx", 2, false, S::None},
+      {"merge that adds lines",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerFile(dir.File("other.mrx"));
          d.MergeFile();
          return d;
-       }, start, 5, true, S::Key},
-      {"merge that adds nothing", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 5, true, S::Key},
+      {"merge that adds nothing",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerFile(d.FileName());
          d.MergeFile();
          return d;
-       }, start, 3, false, S::Key},
-      {"add", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 3, false, S::Key},
+      {"add",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          return d;
-       }, start, 4, true, S::Key},
-      {"change", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 4, true, S::Key},
+      {"change",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerDialog({"BB", "TWO"});
          d.ChangeEntry();
          return d;
-       }, start, 3, true, S::Key},
-      {"delete", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 3, true, S::Key},
+      {"delete",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerDialog({});
          d.DeleteEntry();
          return d;
-       }, start, 2, true, S::Key},
-      {"find", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 2, true, S::Key},
+      {"find",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          AnswerDialog({"THREE"});
          d.FindDescription();
          return d;
-       }, start, 3, false, S::Description},
-      {"save, complete write", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 3, false, S::Description},
+      {"save, complete write",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          d.SaveFile();
          return d;
-       }, start, 4, false, S::Key},
-      {"save, failed write", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 4, false, S::Key},
+      {"save, failed write",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          fs::rename(dir.File("docs"), dir.File("gone"));
          platform.messageBoxAnswers.push_back(IdOk);
          d.SaveFile();
          return d;
-       }, start, 4, true, S::Key},
-      {"save as, complete write", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       start, 4, true, S::Key},
+      {"save as, complete write",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          AnswerFile(dir.File("chosen.mrx"));
          d.SaveFileAs();
          return d;
-       }, "chosen.mrx", 4, false, S::None},
-      {"save as, failed write", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       "chosen.mrx", 4, false, S::None},
+      {"save as, failed write",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          AnswerFile(dir.File("missing/chosen.mrx"));
          platform.messageBoxAnswers.push_back(IdOk);
          d.SaveFileAs();
          return d;
-       }, "missing/chosen.mrx", 4, true, S::None},
-      {"persist", [&](DocumentWindow& d) -> DocumentWindow& {
+       },
+       "missing/chosen.mrx", 4, true, S::None},
+      {"persist",
+       [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
          ObjectStream out(registry);
          d.Persist(out);
          return d;
-       }, start, -1, true, S::Key},
+       },
+       start, -1, true, S::Key},
   };
 
   for (const LifecycleCase& c : cases) {
@@ -207,7 +233,7 @@ TEST_F(DocumentTest, QueryCloseFollowsTheAnswerAndTheSave) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;
-    bool named;          // a file name in a directory that exists
+    bool named;  // a file name in a directory that exists
     int answer;
     bool saveAsCancelled;
     bool expected;
@@ -479,33 +505,35 @@ TEST_F(DocumentTest, LongFileNamesAreUsedWhole) {
 // Settings records.
 
 std::string U16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string U32(std::uint32_t v) { return U16(static_cast<int>(v & 0xFFFF)) + U16(static_cast<int>(v >> 16)); }
+std::string U32(std::uint32_t v) {
+  return U16(static_cast<int>(v & 0xFFFF)) + U16(static_cast<int>(v >> 16));
+}
 
 // The record that a document with a screen window writes, byte by byte.
 std::string DocumentRecord(const std::string& caption, std::uint32_t style, const WindowRect& r,
                            std::uint16_t stacking, const std::string& nameField) {
   std::string bytes;
-  bytes += U16(0);                 // status
-  bytes += '\x0C';                 // MDI child, create on restore
+  bytes += U16(0);  // status
+  bytes += '\x0C';  // MDI child, create on restore
   bytes += U16(stacking);
-  bytes += U16(0);                 // child windows
+  bytes += U16(0);  // child windows
   bytes += U16(static_cast<int>(caption.size())) + caption;
   bytes += U32(style);
-  bytes += U32(0);                 // extended style
+  bytes += U32(0);  // extended style
   bytes += U16(r.left) + U16(r.top) + U16(r.width) + U16(r.height);
-  bytes += U32(0);                 // creation parameter
-  bytes += U16(0);                 // window id
-  bytes += U16(0);                 // scroll helper: none
-  bytes += U16(1050);              // the list font
+  bytes += U32(0);     // creation parameter
+  bytes += U16(0);     // window id
+  bytes += U16(0);     // scroll helper: none
+  bytes += U16(1050);  // the list font
   std::string font(50, '\0');
-  font[0] = 15;                    // height
-  font[17] = 1;                    // fixed pitch
+  font[0] = 15;  // height
+  font[17] = 1;  // fixed pitch
   std::string("Courier").copy(font.data() + 18, 7);
   bytes += font;
-  bytes += U16(1) + U16(1);        // character cell before any paint
-  bytes += '\0';                   // not selected
+  bytes += U16(1) + U16(1);                         // character cell before any paint
+  bytes += '\0';                                    // not selected
   bytes += U16(0) + U16(0) + U16(0xFFFF) + U16(0);  // TopRow, CurrentRow, LastRow, LeftColumn
-  bytes += U16(0);                 // no list
+  bytes += U16(0);                                  // no list
   bytes += nameField;
   return bytes;
 }

@@ -182,8 +182,8 @@ TEST_F(DocumentTest, DeleteKeepsTheRowIndexOrMovesUpFromTheEnd) {
     AnswerDialog({});
     document.DeleteEntry();
     EXPECT_EQ(platform.dialogs.back().dialogId, DlgDelete);
-    EXPECT_EQ(platform.dialogs.back().fieldsIn, (std::vector<std::string>{
-                                                    c.row == 1 ? "B" : "C", c.row == 1 ? "TWO" : "THREE"}));
+    EXPECT_EQ(platform.dialogs.back().fieldsIn,
+              (std::vector<std::string>{c.row == 1 ? "B" : "C", c.row == 1 ? "TWO" : "THREE"}));
     EXPECT_EQ(Lines(document), c.lines);
     EXPECT_EQ(document.CurrentRow(), c.current);
     EXPECT_EQ(document.LastRow(), 1);

@@ -116,11 +116,9 @@ TEST_F(SearchTest, KeyWithATrailingBlankStopsOnlyAtThatKeyField) {
 TEST_F(SearchTest, FindDescriptionLooksOnlyBelowAndOnlyInColumnsTenTo78) {
   const std::string longTail = Line("X", std::string(69, 'x')) + "LIST";  // beyond column 78
   DocumentWindow& document = DocumentWith({
-      Line("A", "A LIST"),      // row 0, current
-      Line("LIST", "NO"),       // key only
-      Line("M", "lowercase list"),
-      longTail,
-      Line("Z", "LAST LIST"),   // the only hit: the last row
+      Line("A", "A LIST"),                                            // row 0, current
+      Line("LIST", "NO"),                                             // key only
+      Line("M", "lowercase list"), longTail, Line("Z", "LAST LIST"),  // the only hit: the last row
   });
   FindDescription(document, "LIST");
   EXPECT_EQ(platform.dialogs[0].dialogId, DlgFindDescription);
@@ -132,8 +130,7 @@ TEST_F(SearchTest, FindDescriptionLooksOnlyBelowAndOnlyInColumnsTenTo78) {
   QueueNotice();
   document.FindAgain();
   EXPECT_EQ(document.CurrentRow(), 4);
-  EXPECT_EQ(ExpectNotice(),
-            "No descriptions containing \"LIST\" found starting at current row.");
+  EXPECT_EQ(ExpectNotice(), "No descriptions containing \"LIST\" found starting at current row.");
 }
 
 TEST_F(SearchTest, FindDescriptionOfTextOnlyInTheCurrentRowReports) {
