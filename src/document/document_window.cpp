@@ -101,6 +101,8 @@ void DocumentWindow::Persist(ObjectStream& stream) {
   // The entries live in their file; the record keeps only the view of an
   // empty list, and the document shows nothing afterwards.
   SetList(nullptr);
+  // A name too long for the field rides in the caption (see LongNameMark);
+  // the caption itself is rebuilt on restore, so nothing is lost by that.
   const bool longName = fileName_.size() > MaxClassicNameLength;
   if (longName) SetStoredTitle(fileName_);
   StringListView::Persist(stream);
