@@ -14,7 +14,9 @@ namespace mirexa {
 // "NAME=value" strings and the working directory `cwd`. `SETTING` is found
 // whatever the case of its name; a trailing separator is ignored; a relative
 // value is taken against `cwd`; a path that does not exist is silently
-// replaced by the executable's directory.
+// replaced by the executable's directory, and so is an empty value.
+// Directories keep their case and end with "/"; ExeName is the base name
+// without its extension, upper-cased, at most 8 characters.
 ProgramNames ComputeProgramNames(const std::string& exePath,
                                  const std::vector<std::string>& environment,
                                  const std::string& cwd);
