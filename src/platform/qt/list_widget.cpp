@@ -3,7 +3,6 @@
 #include "platform/qt/list_widget.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -72,6 +71,9 @@ ListWidget::ListWidget(ScrollListWindow& window, QWidget* parent)
     QScrollBar* bar = Bar(which);
     bar->setRange(0, 0);
     bar->setSingleStep(1);
+    // While the thumb is dragged the bar's value stays what the list set, so
+    // a paint during the drag leaves the thumb where the user holds it.
+    bar->setTracking(false);
     // Its "Scroll here" item would move the bar behind the list's back.
     bar->setContextMenuPolicy(Qt::NoContextMenu);
     connect(bar, &QAbstractSlider::actionTriggered, this,
@@ -144,8 +146,8 @@ void ListWidget::SetScrollRange(ScrollBar bar, int min, int max) {
 
 void ListWidget::SetCapture() {
   captured_ = true;
-  // While a button is held Qt already sends every move and the release here.
-  if (QGuiApplication::mouseButtons() == Qt::NoButton && !grabbed_) {
+  // During a press Qt already sends every move and the release here.
+  if (!inPress_ && !grabbed_) {
     viewport()->grabMouse();
     grabbed_ = true;
   }
@@ -173,6 +175,7 @@ void ListWidget::FollowContainer() {
   if (container_ != nullptr && container_.data() != this) container_->removeEventFilter(this);
   container_ = container;
   normalGeometry_ = QRect();
+  wasNormal_ = !container->isMinimized() && !container->isMaximized();
   if (container != this) container->installEventFilter(this);
   RememberNormalGeometry();
   if (captionSet_) container->setWindowTitle(DisplayText(caption_));
@@ -206,41 +209,34 @@ WindowRect ListWidget::NormalGeometry() const {
   return WindowRect{rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
-bool ListWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == container_.data()) {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-        RememberNormalGeometry();
-        break;
-      case QEvent::WindowStateChange: {
-        // Seen before the container applies the new state, so its geometry is
-        // still the one of the old state.
-        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        if (!(change->oldState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-          normalGeometry_ = container_->geometry();
-        }
-        break;
-      }
-      default:
-        break;
+void ListWidget::TrackContainer(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      RememberNormalGeometry();
+      break;
+    case QEvent::WindowStateChange: {
+      // The container sends several of these per change; the first that
+      // leaves the normal state still sees the normal geometry (a window
+      // placed while hidden reports no move or resize before it is shown).
+      const bool normal = !container_->isMinimized() && !container_->isMaximized();
+      if (wasNormal_ && !normal) normalGeometry_ = container_->geometry();
+      wasNormal_ = normal;
+      break;
     }
+    default:
+      break;
   }
+}
+
+bool ListWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == container_.data() && container_.data() != this) TrackContainer(event);
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool ListWidget::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::ParentChange:
-      FollowContainer();
-      break;
-    case QEvent::Move:
-    case QEvent::Resize:
-      if (container_.data() == this) RememberNormalGeometry();
-      break;
-    default:
-      break;
-  }
+  if (event->type() == QEvent::ParentChange) FollowContainer();
+  if (container_.data() == this) TrackContainer(event);
   return QAbstractScrollArea::event(event);
 }
 
@@ -324,7 +320,9 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  inPress_ = true;
   window_->OnLButtonDown(qRound(event->position().y()));
+  inPress_ = false;
   event->accept();
 }
 

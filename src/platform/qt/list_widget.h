@@ -93,10 +93,12 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   QWidget* Container() const;
   void FollowContainer();
   void RememberNormalGeometry();
+  void TrackContainer(QEvent* event);
 
   ScrollListWindow* window_;
   QPointer<QWidget> container_;
   QRect normalGeometry_;
+  bool wasNormal_ = true;  // the container's state at its last state change
   std::string caption_;
   bool captionSet_ = false;
   BarState horizontal_;
@@ -105,6 +107,7 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   bool erase_ = true;         // clear the background at the next paint
   bool captured_ = false;
   bool grabbed_ = false;      // grabMouse was needed for the capture
+  bool inPress_ = false;      // a left press is being handled
   int wheelRemainder_[2] = {0, 0};
 };
 
