@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,8 +12,10 @@ namespace {
 
 EntryFields Fields(const std::string& key, const std::string& description) {
   EntryFields f;
-  std::strncpy(f.key, key.c_str(), KeyFieldSize - 1);
-  std::strncpy(f.description, description.c_str(), DescriptionFieldSize - 1);
+  // The record starts zeroed, so copying at most size - 1 bytes keeps the NUL.
+  std::memcpy(f.key, key.data(), std::min<size_t>(key.size(), KeyFieldSize - 1));
+  std::memcpy(f.description, description.data(),
+              std::min<size_t>(description.size(), DescriptionFieldSize - 1));
   return f;
 }
 
