@@ -1,0 +1,100 @@
+// Fuzzes the glossary file reader.
+//
+// For every input: the list read from it holds exactly the lines that a
+// plain reading of the format gives (CR ends a line, an LF right after it
+// belongs to the line end, Ctrl-Z ends the data, a line keeps its first 255
+// bytes, empty lines are skipped, at most MaxEntryLines distinct lines in
+// the order met), sorted and without repeats; writing that list gives the
+// lines with CR LF each; and reading what was written gives the same list.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "entry/entry_file.h"
+#include "entry/entry_line.h"
+#include "entry/entry_list.h"
+#include "support/fuzz_support.h"
+
+namespace {
+
+using mirexa::fuzz::Fail;
+
+// The distinct non-empty lines of the input in the order met, before any
+// limit.
+std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::unordered_set<std::string> seen;
+  std::string line;
+  auto emit = [&] {
+    if (!line.empty() && seen.insert(line).second) lines.push_back(line);
+    line.clear();
+  };
+  bool afterCr = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (afterCr) {
+      afterCr = false;
+      if (c == '\n') continue;
+    }
+    if (c == 26) break;
+    if (c == '\r') {
+      emit();
+      afterCr = true;
+      continue;
+    }
+    if (line.size() < static_cast<std::size_t>(mirexa::MaxLineLength)) line += c;
+  }
+  emit();
+  return lines;
+}
+
+std::vector<std::string> Lines(const mirexa::EntryList& list) {
+  std::vector<std::string> lines;
+  list.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& dir = mirexa::fuzz::ScratchDir();
+  const std::string in = dir + "/in.mrx";
+  const std::string out = dir + "/out.mrx";
+  if (!mirexa::fuzz::WriteWholeFile(in, {reinterpret_cast<const char*>(data), size}))
+    Fail("cannot write the input file", data, size);
+
+  mirexa::fuzz::FuzzClient client;
+  mirexa::EntryList first;
+  mirexa::ReadEntryFile(in, first, client);
+
+  std::vector<std::string> expected = PlainLines(data, size);
+  const bool full = expected.size() > static_cast<std::size_t>(mirexa::MaxEntryLines);
+  if (full) expected.resize(mirexa::MaxEntryLines);
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    return mirexa::CompareLines(a, b) < 0;
+  });
+  if (Lines(first) != expected) Fail("the list read differs from the file's lines", data, size);
+
+  const auto boxes = client.platform.messageBoxes;
+  if (boxes.size() != (full ? 1u : 0u)) Fail("unexpected message boxes on reading", data, size);
+  if (full && boxes[0].text != std::string(mirexa::GlossaryFullMessage) + "\r" + in)
+    Fail("wrong message for a full glossary", data, size);
+
+  std::string written;
+  for (const std::string& line : expected) written += line + "\r\n";
+  if (mirexa::EntryFileBytes(first) != written) Fail("EntryFileBytes differs", data, size);
+  if (!mirexa::WriteEntryFile(out, first, client) || client.modified)
+    Fail("writing the list failed", data, size);
+  bool ok = false;
+  if (mirexa::fuzz::ReadWholeFile(out, ok) != written || !ok)
+    Fail("the written file differs from the list", data, size);
+
+  mirexa::EntryList second;
+  mirexa::ReadEntryFile(out, second, client);
+  if (Lines(second) != expected) Fail("reading the written file gives another list", data, size);
+  if (client.platform.messageBoxes.size() != boxes.size())
+    Fail("message boxes on writing or reading back", data, size);
+  return 0;
+}
