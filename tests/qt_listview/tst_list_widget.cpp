@@ -93,6 +93,7 @@ class TestListWidget : public QObject {
   void thumbDragMovesOnlyWhenReleased();
   void currentRowIsDrawnInSwappedColours();
   void emptyListHidesBothBarsAndShowsNoRows();
+  void deletedLastRowDoesNotStayOnScreen();
   void resizeRecomputesTheSpansAtTheNextPaint();
   void thumbFollowsARowBeyondTheOldRange();
   void captionAndStateInsideAnMdiSubWindow();
@@ -336,22 +337,42 @@ void TestListWidget::currentRowIsDrawnInSwappedColours() {
 void TestListWidget::emptyListHidesBothBarsAndShowsNoRows() {
   Hosted h(30);
   QVERIFY(h.widget->verticalScrollBar()->isVisible());
-  // Taking every row away: the old rows must not stay on screen.
   h.view.SetList(std::make_unique<EntryList>());
   h.Settle();
   QVERIFY(!h.widget->verticalScrollBar()->isVisible());
   QVERIFY(!h.widget->horizontalScrollBar()->isVisible());
   QCOMPARE(h.view.LastRow(), -1);
-  const QImage image = h.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
-  for (int y = 0; y < image.height(); y += 3) {
-    for (int x = 0; x < image.width(); x += 3) QCOMPARE(image.pixel(x, y), base);
-  }
   // One row: no vertical bar either.
   h.view.SetList(MakeList(1));
   h.Settle();
   QVERIFY(!h.widget->verticalScrollBar()->isVisible());
   QVERIFY(h.widget->horizontalScrollBar()->isVisible());
+}
+
+void TestListWidget::deletedLastRowDoesNotStayOnScreen() {
+  // Wide enough for whole rows, one row: no bar shows or hides when the row
+  // goes, so no resize erases the picture; the empty list must clear it.
+  Hosted h(1, QSize(2400, 200));
+  QVERIFY(!h.widget->horizontalScrollBar()->isVisible());
+  QVERIFY(!h.widget->verticalScrollBar()->isVisible());
+  const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
+  auto onScreen = [&] {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(h.widget->winId(), h.Viewport()->x(), h.Viewport()->y(), 300,
+                     h.CellHeight())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto baseShare = [&](const QImage& image) {
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) hits += image.pixel(x, y) == base;
+    return double(hits) / (image.width() * image.height());
+  };
+  QVERIFY2(baseShare(onScreen()) < 0.5, "the only row is shown highlighted");
+  h.view.SetLastRow(-1);  // as Delete does after removing the only entry
+  QCoreApplication::processEvents();  // the paint it asked for, and no other
+  QCOMPARE(baseShare(onScreen()), 1.0);
 }
 
 void TestListWidget::resizeRecomputesTheSpansAtTheNextPaint() {
@@ -389,8 +410,9 @@ void TestListWidget::thumbFollowsARowBeyondTheOldRange() {
   Hosted h(5);
   QScrollBar* bar = h.widget->verticalScrollBar();
   QCOMPARE(bar->maximum(), 4);
-  auto grown = MakeList(100);
-  h.view.SetList(std::move(grown));
+  // As a merge does: lines added to the list, then the new last and current row.
+  for (int i = 5; i < 100; ++i) h.view.OwnedList()->InsertUnique(" Z" + std::to_string(i));
+  h.view.SetLastRow(99);
   h.view.SetCurrentRow(70);
   h.widget->viewport()->repaint();
   QCOMPARE(bar->maximum(), 99);
