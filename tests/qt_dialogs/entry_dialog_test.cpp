@@ -188,8 +188,15 @@ class EntryDialogTest : public QObject {
     QCOMPARE(Reports(), 2);  // no report queued on top
   }
 
+  void mouseFocusElsewhereTakesItBackAndReportsOnce_data() {
+    QTest::addColumn<QString>("descriptionText");
+    QTest::newRow("to a valid field") << "TEXT";
+    // Taking the focus back leaves the failing description: no second report.
+    QTest::newRow("to another failing field") << "";
+  }
   void mouseFocusElsewhereTakesItBackAndReportsOnce() {
-    Record record(DlgChange, "", "TEXT");
+    QFETCH(QString, descriptionText);
+    Record record(DlgChange, "", descriptionText.toStdString());
     auto dialog = Open(DlgChange, record);
     QVERIFY(dialog);
     QLineEdit* key = dialog->Field(0);
@@ -205,7 +212,7 @@ class EntryDialogTest : public QObject {
     QTest::qWait(20);
     QCOMPARE(Reports(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(record.Description(), std::string("TEXT"));
+    QCOMPARE(record.Description(), descriptionText.toStdString());
   }
 
   void okTestsTheFieldsInOrder_data() {
@@ -254,6 +261,15 @@ class EntryDialogTest : public QObject {
     QCOMPARE(Reports(), 1);  // the empty description
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->focusWidget(), dialog->Field(1));
+
+    // OK from a failing description with the key emptied meanwhile: one
+    // report for the key, and moving the focus there tests nothing more.
+    dialog->Field(0)->clear();
+    QTest::keyClick(dialog->Field(1), Qt::Key_Return);
+    QCOMPARE(Reports(), 2);
+    QCOMPARE(dialog->focusWidget(), dialog->Field(0));
+    QTest::qWait(50);
+    QCOMPARE(Reports(), 2);
   }
 
   void cancelEscAndCloseTestNothing_data() {
