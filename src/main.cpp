@@ -65,9 +65,11 @@ int main(int argc, char** argv) {
       return 0;
     }
 
+    // Shown first, so that the MDI area has its real size when the desktop
+    // is restored into it; nothing is painted before the event loop runs.
+    window.show();
     app.SetUpFrame();
     if (!app.Frame().QuitRequested()) {
-      window.show();
       mirexa::InstallIdleHook(app, &window);
       QApplication::exec();
     }

@@ -236,12 +236,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   const bool defaultPlacement = attr.x == UseDefaultPlacement || attr.y == UseDefaultPlacement ||
                                 attr.w == UseDefaultPlacement || attr.h == UseDefaultPlacement;
   const bool minimized = (attr.style & WsMinimize) != 0;
-  bool maximized = !minimized && (attr.style & WsMaximize) != 0;
-  // A new window opened while the active one is maximized comes up
-  // maximized too; restored windows keep the state they were saved in.
-  QMdiSubWindow* previous = area.currentSubWindow();
-  if (defaultPlacement && !minimized && previous != nullptr && previous->isMaximized())
-    maximized = true;
+  const bool maximized = !minimized && (attr.style & WsMaximize) != 0;
   const QRect geometry =
       defaultPlacement ? DefaultPlacement(area, static_cast<int>(area.subWindowList().size()))
                        : QRect(attr.x, attr.y, qMax<int>(attr.w, 1), qMax<int>(attr.h, 1));
@@ -254,16 +249,21 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   child->setObjectName(QString::fromLatin1(window.WindowClassName()));
   area.addSubWindow(child);
 
-  // Activation would otherwise carry a maximized state over from the window
-  // below to this one, or take it away from a maximized one below.
+  // A window with a stored placement (a restored desktop) keeps the state it
+  // was saved in: activation would otherwise carry a maximized state over
+  // from the window below to this one and take it from the one below. A new
+  // window opened over a maximized one comes up maximized, as usual.
   const bool keepStates = area.testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-  area.setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-  child->showNormal();
+  if (!defaultPlacement) area.setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+  // The rectangle goes on while the subwindow is still hidden: that is the
+  // normal geometry a maximized or minimized window returns to.
   child->setGeometry(geometry);
   if (minimized)
     child->showMinimized();
   else if (maximized)
     child->showMaximized();
+  else
+    child->show();
   area.setActiveSubWindow(child);
   area.setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keepStates);
   if (!minimized) list->setFocus();
