@@ -1,0 +1,160 @@
+# Shared helpers for the end-to-end tests: a private X server with a window
+# manager, the program started in a temporary directory, and waits for
+# conditions (a window title, a file) instead of fixed sleeps.
+#
+# A test script sources this file with the program's path as $1, calls
+# e2e_start_display, then drives the program with xdotool. Everything it
+# starts is stopped again by process id when the script ends.
+
+set -u
+
+E2E_PROGRAM=${1:?path to the mirexa executable}
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+E2E_PIDS=""
+E2E_FAILED=0
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/mirexa-e2e.XXXXXX")
+
+# Exit code that ctest reports as "skipped".
+E2E_SKIP=77
+
+e2e_log() { printf '%s\n' "$*" >&2; }
+
+e2e_cleanup() {
+  for pid in $E2E_PIDS; do kill "$pid" 2>/dev/null; done
+  for pid in $E2E_PIDS; do wait "$pid" 2>/dev/null; done
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    e2e_log "kept for inspection: $E2E_DIR"
+  else
+    rm -rf "$E2E_DIR"
+  fi
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  E2E_FAILED=1
+  e2e_log "FAIL: $*"
+  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null 2>&1; then
+    import -window root "$E2E_DIR/failure.png" 2>/dev/null && e2e_log "screenshot: $E2E_DIR/failure.png"
+  fi
+  if [ -n "${DISPLAY:-}" ]; then
+    e2e_log "windows: $(xdotool search --name '.' getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
+  fi
+  exit 1
+}
+
+# Polls a shell condition until it holds or the time is up.
+e2e_wait() {
+  what=$1
+  shift
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || e2e_fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+e2e_require() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      e2e_log "skipped: $tool is not installed"
+      exit $E2E_SKIP
+    fi
+  done
+}
+
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts Xvfb on a free display (Xvfb picks it and reports its number, so
+# tests running side by side never race for one) and openbox on it, and
+# waits until the window manager manages the screen: without one the
+# program's window never becomes active and its shortcuts do not fire.
+e2e_start_display() {
+  e2e_require Xvfb openbox xdotool xprop
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+    >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_PIDS="$E2E_PIDS $!"
+  e2e_wait "the X server to pick a display" e2e_display_known
+  export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
+  e2e_wait "the X server" e2e_server_up
+  openbox >"$E2E_DIR/openbox.log" 2>&1 &
+  E2E_PIDS="$E2E_PIDS $!"
+  e2e_wait "the window manager" e2e_wm_running
+}
+
+e2e_server_up() { xprop -root -len 0 >/dev/null 2>&1; }
+e2e_display_known() { grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; }
+
+# Starts the program with HOME, SETTING and the XDG directories inside the
+# test's directory. Extra "NAME=value" arguments go into its environment;
+# SETTING= (empty) leaves it unset. The program itself is $E2E_RUN (the
+# built one unless a test copies it elsewhere).
+e2e_start_program() {
+  mkdir -p "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  (
+    cd "$E2E_DIR" || exit 1
+    export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime" SETTING="$E2E_DIR/settings"
+    export QT_QPA_PLATFORM=xcb
+    unset SESSION_MANAGER
+    for assignment in "$@"; do
+      case "$assignment" in
+        SETTING=) unset SETTING ;;
+        *) export "$assignment" ;;
+      esac
+    done
+    exec "${E2E_RUN:-$E2E_PROGRAM}"
+  ) >>"$E2E_DIR/program.log" 2>&1 &
+  E2E_PROGRAM_PID=$!
+  E2E_PIDS="$E2E_PIDS $E2E_PROGRAM_PID"
+}
+
+# Window titles are matched as regular expressions, without regard to case
+# (xdotool's way).
+e2e_has_window() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+e2e_window_count() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+e2e_has_windows() { [ "$(e2e_window_count "$1")" -ge "$2" ]; }
+e2e_active_is() { xdotool getactivewindow getwindowname 2>/dev/null | grep -Eqi "$1"; }
+e2e_no_window() { ! e2e_has_window "$1"; }
+
+# Waits for a window whose title matches the regular expression.
+e2e_wait_window() { e2e_wait "a window titled '$1'" e2e_has_window "$1"; }
+# Waits until the window with that title has the focus, so that keys reach it.
+e2e_wait_active() { e2e_wait "the focus on '$1'" e2e_active_is "$1"; }
+e2e_wait_no_window() { e2e_wait "no window titled '$1'" e2e_no_window "$1"; }
+e2e_wait_file() { e2e_wait "the file $1" test -s "$1"; }
+
+e2e_program_ended() { ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
+
+# Waits for the program to end and checks its exit code is 0.
+e2e_wait_exit() {
+  e2e_wait "the program to end" e2e_program_ended
+  wait "$E2E_PROGRAM_PID"
+  code=$?
+  [ "$code" -eq 0 ] || e2e_fail "exit code $code"
+}
+
+# Keys and text go to the window that has the focus.
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+e2e_type() { xdotool type --delay 20 "$1"; }
+
+# The file's bytes as hex, to compare exactly.
+e2e_hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+e2e_text_hex() { printf "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+e2e_expect_bytes() {
+  file=$1
+  expected=$(e2e_text_hex "$2")
+  actual=$(e2e_hex "$file")
+  [ "$actual" = "$expected" ] || e2e_fail "bytes of $file: got $actual, expected $expected"
+}
+
+# The settings file starts with its header as a stream string: length 21,
+# "MIREXA v2.4 settings" and Ctrl-Z; then the number of documents (u16).
+e2e_expect_settings_header() {
+  file=$1
+  documents=$2
+  header=$(e2e_hex "$file" | cut -c1-50)
+  expected=$(e2e_text_hex "\025\000MIREXA v2.4 settings\032")$(printf '%02x00' "$documents")
+  [ "$header" = "$expected" ] || e2e_fail "settings header of $file: got $header, expected $expected"
+}
