@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -66,7 +67,21 @@ struct Bench {
   std::unique_ptr<mirexa::ListWidget> widget;
 };
 
+// The widget's paint rendered into an image of the viewport's size: the
+// list's own work without the copy to the screen.
 void BM_Paint(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  QImage image(b.widget->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  long paints = 0;
+  for (auto _ : state) {
+    b.widget->viewport()->render(&image);
+    ++paints;
+  }
+  b.Report(state, paints);
+}
+
+// The same paint through the widget's own repaint, screen copy included.
+void BM_Repaint(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
   long paints = 0;
   for (auto _ : state) {
@@ -93,6 +108,7 @@ void BM_KeyDownAndPaint(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Paint)->Arg(100)->Arg(16380)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint)->Arg(100)->Arg(16380)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyDownAndPaint)->Arg(100)->Arg(16380)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
