@@ -28,6 +28,7 @@ std::string ReadWholeFile(const std::string& path, bool& ok);
 // The document side of the entry file code, over the fake platform.
 class FuzzClient : public EntryFileClient {
  public:
+  virtual ~FuzzClient() = default;
   Platform& GetPlatform() override { return platform; }
   WindowElement* MessageOwner() override { return nullptr; }
   void SetModified(bool value) override { modified = value; }
