@@ -1,0 +1,158 @@
+// A process killed with SIGKILL at a random moment while it saves over and
+// over, a few hundred times, for glossary files and the settings file.
+//
+// What must hold after every kill: the file is whole, one of the contents
+// that the saves alternate between (or the one it started with), never a
+// mixture or a cut. A kill between creating the temporary file and renaming
+// it leaves that temporary file: nothing can remove it then. So the
+// requirement for those is that they are ignored: they carry the program's
+// own hidden name (never the file's), at most one more is left per kill,
+// later saves in the same directory go on working beside them, and they are
+// never read as the file. The naive in-place writer, killed the same way,
+// is caught leaving a cut file.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "entry/entry_file.h"
+#include "hardening_support.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace mirexa::test {
+namespace {
+
+constexpr int Kills = 300;
+
+struct KillTally {
+  int kills = 0;
+  int corrupted = 0;      // neither the old nor one of the new contents
+  int leftoverKills = 0;  // kills that left a temporary file
+};
+
+class Client : public EntryFileClient {
+ public:
+  virtual ~Client() = default;
+  Platform& GetPlatform() override { return platform; }
+  WindowElement* MessageOwner() override { return nullptr; }
+  void SetModified(bool) override {}
+  FakePlatform platform;
+};
+
+// Runs `saveLoop` (which never returns) in a child, kills it after a random
+// pause, and checks the file each time. Stops early at the first corruption
+// when `stopAtFirst`.
+KillTally KillLoop(const std::string& file, const std::string& dir,
+                   const std::vector<std::string>& allowed, const std::function<void(int)>& saveLoop,
+                   bool stopAtFirst) {
+  KillTally tally;
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> pauseMicros(0, 4000);
+  std::size_t leftovers = SaveLeftovers(dir).size();
+  for (int i = 0; i < Kills; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      saveLoop(i);
+      ::_exit(0);
+    }
+    if (pid < 0) {
+      ADD_FAILURE() << "fork failed";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ++tally.kills;
+    const std::string now = ReadFileBytes(file);
+    if (std::find(allowed.begin(), allowed.end(), now) == allowed.end()) {
+      ++tally.corrupted;
+      if (stopAtFirst) break;
+    }
+    const std::size_t nowLeft = SaveLeftovers(dir).size();
+    if (nowLeft > leftovers) ++tally.leftoverKills;
+    EXPECT_LE(nowLeft, leftovers + 1) << "one kill left more than one temporary file";
+    leftovers = nowLeft;
+  }
+  return tally;
+}
+
+void Report(const char* what, const KillTally& t) {
+  std::printf("[figures] %s: %d kills, %d corrupted, %d left a temporary file\n", what, t.kills,
+              t.corrupted, t.leftoverKills);
+}
+
+TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
+  TempDir dir;
+  const std::string file = dir.File("glossary.mrx");
+  const std::vector<std::string> contents = {EntryVariantBytes(0), EntryVariantBytes(1),
+                                             EntryVariantBytes(2)};
+  ASSERT_TRUE(WriteFileBytes(file, contents[0]));
+  EntryList lists[2];
+  for (int v = 0; v < 2; ++v)
+    for (const std::string& line : EntryVariantLines(v + 1)) lists[v].InsertUnique(line);
+
+  const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
+    Client client;
+    for (int k = 0;; ++k)
+      if (!WriteEntryFile(file, lists[k % 2], client)) ::_exit(1);
+  }, false);
+  Report("glossary saves killed", tally);
+  EXPECT_EQ(tally.corrupted, 0);
+
+  // Saves beside the leftovers still work, and the leftovers are not the file.
+  Client client;
+  ASSERT_TRUE(WriteEntryFile(file, lists[1], client));
+  EXPECT_EQ(ReadFileBytes(file), contents[2]);
+  EntryList read;
+  ReadEntryFile(file, read, client);
+  EXPECT_EQ(read.LineCount(), lists[1].LineCount());
+  for (const std::string& name : SaveLeftovers(dir.Path())) EXPECT_NE(dir.File(name), file);
+}
+
+TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
+  TempDir dir;
+  UseSettingsDirectory(dir.Path());
+  const std::string file = dir.File("MIREXA.SET");
+  const std::vector<std::string> contents = {SettingsVariantBytes(0), SettingsVariantBytes(1),
+                                             SettingsVariantBytes(2)};
+  ASSERT_TRUE(WriteFileBytes(file, contents[0]));
+
+  const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
+    for (int k = 0;; ++k)
+      if (!SaveSettingsVariant(1 + k % 2)) ::_exit(1);
+  }, false);
+  Report("settings saves killed", tally);
+  EXPECT_EQ(tally.corrupted, 0);
+  ASSERT_TRUE(SaveSettingsVariant(2));
+  EXPECT_EQ(ReadFileBytes(file), contents[2]);
+}
+
+TEST(KillLoop, TheNaiveWriterKilledAtRandomIsCaughtLeavingACutFile) {
+  for (bool settings : {false, true}) {
+    TempDir dir;
+    const std::string file = dir.File(settings ? "MIREXA.SET" : "glossary.mrx");
+    const std::vector<std::string> contents =
+        settings ? std::vector<std::string>{SettingsVariantBytes(0), SettingsVariantBytes(1),
+                                            SettingsVariantBytes(2)}
+                 : std::vector<std::string>{EntryVariantBytes(0), EntryVariantBytes(1),
+                                            EntryVariantBytes(2)};
+    ASSERT_TRUE(WriteFileBytes(file, contents[0]));
+    const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
+      for (int k = 0;; ++k) NaiveSave(file, contents[1 + k % 2]);
+    }, true);
+    Report(settings ? "naive settings saves killed" : "naive glossary saves killed", tally);
+    EXPECT_GT(tally.corrupted, 0);
+  }
+}
+
+}  // namespace
+}  // namespace mirexa::test
