@@ -9,6 +9,10 @@
 set -u
 
 E2E_PROGRAM=${1:?path to the mirexa executable}
+case $E2E_PROGRAM in
+  /*) ;;
+  *) E2E_PROGRAM=$PWD/$E2E_PROGRAM ;;
+esac
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 E2E_PIDS=""
 E2E_FAILED=0
