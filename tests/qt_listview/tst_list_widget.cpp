@@ -94,6 +94,7 @@ class TestListWidget : public QObject {
   void currentRowIsDrawnInSwappedColours();
   void emptyListHidesBothBarsAndShowsNoRows();
   void deletedLastRowDoesNotStayOnScreen();
+  void uncoveredStripBelowTheRowsIsCleared();
   void resizeRecomputesTheSpansAtTheNextPaint();
   void thumbFollowsARowBeyondTheOldRange();
   void captionAndStateInsideAnMdiSubWindow();
@@ -264,6 +265,22 @@ void TestListWidget::scrollBarStepsMoveTheList() {
   h.Settle();
   QCOMPARE(bar->value(), 0);
   QCOMPARE(h.view.TopRow(), 0);
+
+  // A wheel notch steps the desktop's number of lines, as the arrows do;
+  // half notches add up.
+  auto wheel = [&](int dy) {
+    const QPointF at(20, 20);
+    QWheelEvent event(at, h.Viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(h.Viewport(), &event);
+  };
+  const int lines = QApplication::wheelScrollLines();
+  wheel(-120);
+  QCOMPARE(h.view.CurrentRow(), lines);
+  wheel(60);
+  QCOMPARE(h.view.CurrentRow(), lines);
+  wheel(60);
+  QCOMPARE(h.view.CurrentRow(), 0);
 }
 
 void TestListWidget::horizontalBarMovesTheColumn() {
@@ -373,6 +390,40 @@ void TestListWidget::deletedLastRowDoesNotStayOnScreen() {
   h.view.SetLastRow(-1);  // as Delete does after removing the only entry
   QCoreApplication::processEvents();  // the paint it asked for, and no other
   QCOMPARE(baseShare(onScreen()), 1.0);
+}
+
+void TestListWidget::uncoveredStripBelowTheRowsIsCleared() {
+  // A window over the bottom strip (below the last whole row) goes away in the
+  // same pass as the list's own invalidation: the strip must not keep it.
+  Hosted h(100);
+  if ((h.Viewport()->height() + 1) % h.CellHeight() < 4) {
+    h.widget->resize(h.widget->width(), h.widget->height() + h.CellHeight() / 2);
+    h.Settle();
+  }
+  const int rowsBottom = (h.view.RowSpan() + 1) * h.CellHeight();
+  const int strip = h.Viewport()->height() - rowsBottom;
+  QVERIFY2(strip > 2, "the viewport has a partly visible bottom row");
+  QWidget cover(h.widget.get());
+  cover.setAutoFillBackground(true);
+  QPalette red;
+  red.setColor(QPalette::Window, Qt::red);
+  cover.setPalette(red);
+  const QPoint origin = h.Viewport()->mapTo(h.widget.get(), QPoint(0, rowsBottom));
+  cover.setGeometry(QRect(origin, QSize(h.Viewport()->width(), strip)));
+  cover.show();
+  h.Settle();
+  cover.hide();
+  h.view.SetCurrentRow(1);
+  QCoreApplication::processEvents();
+  const QImage image = QGuiApplication::primaryScreen()
+                           ->grabWindow(h.widget->winId(), origin.x(), origin.y(),
+                                        h.Viewport()->width(), strip)
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); x += 4) QCOMPARE(image.pixel(x, y), base);
+  }
 }
 
 void TestListWidget::resizeRecomputesTheSpansAtTheNextPaint() {

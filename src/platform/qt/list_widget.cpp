@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 
 #include "listview/scroll_list_window.h"
 #include "platform/qt/qt_paint_context.h"
@@ -252,11 +254,18 @@ void ListWidget::paintEvent(QPaintEvent* /*event*/) {
   erase_ = false;
   invalidated_ = false;
   const QPalette& pal = palette();
-  if (clear) painter.fillRect(area->rect(), pal.color(QPalette::Active, QPalette::Base));
+  const QColor base = pal.color(QPalette::Active, QPalette::Base);
+  if (clear) painter.fillRect(area->rect(), base);
   if (window_ == nullptr) return;
-  painter.setFont(font());
   QtPaintContext context(painter, area->size(), pal);
   window_->Paint(context);
+  if (clear) return;
+  // The rows cover all but a partly visible bottom row and what lies right of
+  // the longest line. Those strips are cleared as well, since an exposure
+  // that arrives together with an invalidation would leave whatever covered
+  // them before (another document window) on screen.
+  const QRegion rest = QRegion(area->rect()).subtracted(context.DrawnBounds());
+  for (const QRect& strip : rest) painter.fillRect(strip, base);
 }
 
 void ListWidget::resizeEvent(QResizeEvent* event) {

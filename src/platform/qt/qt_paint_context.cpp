@@ -142,7 +142,9 @@ void QtPaintContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
   const QString shown = DisplayText(text);
   const int width = metrics_.horizontalAdvance(shown);
-  painter_.fillRect(QRect(x, y, width, metrics_.height()), ToQColor(backColour_));
+  const QRect cell(x, y, width, metrics_.height());
+  painter_.fillRect(cell, ToQColor(backColour_));
+  drawn_ |= cell;
   painter_.setPen(ToQColor(textColour_));
   painter_.drawText(QPoint(x, y + metrics_.ascent()), shown);
 }

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QRect>
 #include <QSize>
 #include <map>
 
@@ -54,6 +55,8 @@ class QtPaintContext : public PaintContext {
   // deleted (the own font not counted).
   FontHandle SelectedFont() const { return selected_; }
   int LiveFonts() const { return static_cast<int>(fonts_.size()) - 1; }
+  // The bounding rectangle of everything TextOut has drawn so far.
+  QRect DrawnBounds() const { return drawn_; }
 
  private:
   void UseFont(FontHandle font);
@@ -66,6 +69,7 @@ class QtPaintContext : public PaintContext {
   QFontMetrics metrics_;
   ColourRef textColour_;
   ColourRef backColour_;
+  QRect drawn_;
 };
 
 }  // namespace mirexa
