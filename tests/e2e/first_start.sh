@@ -14,3 +14,20 @@ e2e_key alt+x
 e2e_wait_exit
 e2e_wait_file "$E2E_DIR/settings/MIREXA.SET"
 e2e_expect_settings_header "$E2E_DIR/settings/MIREXA.SET" 1
+
+# Ctrl+F4 closes the document; exiting with none open saves an empty
+# desktop, and the next start opens no document either.
+e2e_start_program
+e2e_wait_window '^Mirexa$'
+e2e_wait_active '^Mirexa$'
+e2e_key ctrl+F4
+e2e_key alt+x
+e2e_wait_exit
+e2e_expect_settings_header "$E2E_DIR/settings/MIREXA.SET" 0
+
+e2e_start_program
+e2e_wait_window '^Mirexa$'
+e2e_wait_active '^Mirexa$'
+e2e_key alt+x
+e2e_wait_exit
+e2e_expect_settings_header "$E2E_DIR/settings/MIREXA.SET" 0

@@ -249,7 +249,8 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
     QVERIFY(action->associatedObjects().size() == 1);
   }
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
-  QCOMPARE(bound.size(), qsizetype(std::size(table)) + 1);
+  QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
+  QCOMPARE(bound.size(), qsizetype(std::size(table)) + 2);
 }
 
 void MainWindowTest::keysReachCommandsButNotInsideModalDialogs() {
@@ -335,7 +336,8 @@ void MainWindowTest::ctrlF6ActivatesNextAndCtrlF4ClosesActive() {
   active->SetModified(true);
   {
     BoxAnswerer cancel(QMessageBox::Cancel);
-    QTest::keyClick(area->currentSubWindow()->widget(), Qt::Key_F4, Qt::ControlModifier);
+    // Wherever the focus is inside the main window.
+    QTest::keyClick(window_.get(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!cancel.Seen().isEmpty());
   }
   IdlePass();

@@ -212,14 +212,25 @@ void MainWindow::BuildMenus() {
     if (CommandAction(id) == nullptr) AddKeyOnlyCommand(id);
   }
 
-  // Ctrl+F6 moves to the next document; Ctrl+F4 is the document window's
-  // own close key.
+  // The MDI keys: Ctrl+F6 moves to the next document, Ctrl+F4 closes the
+  // active one as its close box does (after its question). Qt binds Ctrl+F4
+  // only inside the subwindow's system menu, where it does not fire
+  // wherever the focus is; the subwindows leave the key to this window.
   auto* next = new QAction(this);
   next->setObjectName(QStringLiteral("NextDocumentKey"));
   next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
   next->setShortcutContext(Qt::WindowShortcut);
   connect(next, &QAction::triggered, this, [this] { mdiArea_->activateNextSubWindow(); });
   addAction(next);
+
+  auto* close = new QAction(this);
+  close->setObjectName(QStringLiteral("CloseDocumentKey"));
+  close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* active = mdiArea_->currentSubWindow()) active->close();
+  });
+  addAction(close);
 }
 
 void MainWindow::AddKeyOnlyCommand(int commandId) {

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMetaObject>
 #include <QScrollBar>
 #include <QStyle>
@@ -85,6 +87,19 @@ class FirstPaintQuitter : public QObject {
  private:
   bool done_ = false;
 };
+
+// The system menu's Close carries Ctrl+F4 and Ctrl+W; the main window owns
+// Ctrl+F4 for every document (two bindings of one key would cancel each
+// other out), and Ctrl+W means nothing here. The key text stays in the menu.
+void LeaveCloseKeyToMainWindow(QMdiSubWindow& child) {
+  QMenu* menu = child.systemMenu();
+  if (menu == nullptr) return;
+  for (QAction* action : menu->actions()) {
+    if (!action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4))) continue;
+    action->setShortcuts({});
+    action->setText(action->text() + QStringLiteral("\tCtrl+F4"));
+  }
+}
 
 // The subwindow that holds an element made by CreateMdiChild, or null.
 MdiChildWindow* ChildOf(WindowElement* element) {
@@ -247,6 +262,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   child->setWindowIcon(DocumentIcon());
   child->setWindowTitle(DisplayText(window.Title()));
   child->setObjectName(QString::fromLatin1(window.WindowClassName()));
+  LeaveCloseKeyToMainWindow(*child);
   area.addSubWindow(child);
 
   // A window with a stored placement (a restored desktop) keeps the state it
