@@ -375,8 +375,7 @@ void TestListWidget::deletedLastRowDoesNotStayOnScreen() {
   const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
   auto onScreen = [&] {
     return QGuiApplication::primaryScreen()
-        ->grabWindow(h.widget->winId(), h.Viewport()->x(), h.Viewport()->y(), 300,
-                     h.CellHeight())
+        ->grabWindow(h.widget->winId(), h.Viewport()->x(), h.Viewport()->y(), 300, h.CellHeight())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   };
@@ -387,7 +386,7 @@ void TestListWidget::deletedLastRowDoesNotStayOnScreen() {
     return double(hits) / (image.width() * image.height());
   };
   QVERIFY2(baseShare(onScreen()) < 0.5, "the only row is shown highlighted");
-  h.view.SetLastRow(-1);  // as Delete does after removing the only entry
+  h.view.SetLastRow(-1);              // as Delete does after removing the only entry
   QCoreApplication::processEvents();  // the paint it asked for, and no other
   QCOMPARE(baseShare(onScreen()), 1.0);
 }
@@ -415,11 +414,11 @@ void TestListWidget::uncoveredStripBelowTheRowsIsCleared() {
   cover.hide();
   h.view.SetCurrentRow(1);
   QCoreApplication::processEvents();
-  const QImage image = QGuiApplication::primaryScreen()
-                           ->grabWindow(h.widget->winId(), origin.x(), origin.y(),
-                                        h.Viewport()->width(), strip)
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage image =
+      QGuiApplication::primaryScreen()
+          ->grabWindow(h.widget->winId(), origin.x(), origin.y(), h.Viewport()->width(), strip)
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
   const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); x += 4) QCOMPARE(image.pixel(x, y), base);

@@ -66,8 +66,8 @@ void TestQtPaintContext::fontHandlesBehaveAsADeviceContext() {
   QCOMPARE(dc.LiveFonts(), 1);
 
   QCOMPARE(dc.SelectObject(made), QtPaintContext::OwnFont);
-  QCOMPARE(dc.SelectObject(0), 0);              // nothing to select
-  QCOMPARE(dc.SelectObject(made + 100), 0);     // never made
+  QCOMPARE(dc.SelectObject(0), 0);           // nothing to select
+  QCOMPARE(dc.SelectObject(made + 100), 0);  // never made
   QCOMPARE(dc.SelectedFont(), made);
   dc.DeleteObject(made);  // still selected: stays
   QCOMPARE(dc.LiveFonts(), 1);

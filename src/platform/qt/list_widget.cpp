@@ -27,30 +27,47 @@ namespace {
 // The virtual key of a Qt key, or 0 for a key the list does not handle.
 int VirtualKeyOf(int key) {
   switch (key) {
-    case Qt::Key_Up: return VkUp;
-    case Qt::Key_Down: return VkDown;
-    case Qt::Key_PageUp: return VkPrior;
-    case Qt::Key_PageDown: return VkNext;
-    case Qt::Key_Home: return VkHome;
-    case Qt::Key_End: return VkEnd;
-    case Qt::Key_Left: return VkLeft;
-    case Qt::Key_Right: return VkRight;
+    case Qt::Key_Up:
+      return VkUp;
+    case Qt::Key_Down:
+      return VkDown;
+    case Qt::Key_PageUp:
+      return VkPrior;
+    case Qt::Key_PageDown:
+      return VkNext;
+    case Qt::Key_Home:
+      return VkHome;
+    case Qt::Key_End:
+      return VkEnd;
+    case Qt::Key_Left:
+      return VkLeft;
+    case Qt::Key_Right:
+      return VkRight;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VkReturn;
-    default: return 0;
+    case Qt::Key_Enter:
+      return VkReturn;
+    default:
+      return 0;
   }
 }
 
 // The scroll code of a scroll-bar action, or -1 for one that the list ignores.
 int ScrollCodeOf(int action) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return SbLineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return SbLineDown;
-    case QAbstractSlider::SliderPageStepSub: return SbPageUp;
-    case QAbstractSlider::SliderPageStepAdd: return SbPageDown;
-    case QAbstractSlider::SliderToMinimum: return SbTop;
-    case QAbstractSlider::SliderToMaximum: return SbBottom;
-    default: return -1;
+    case QAbstractSlider::SliderSingleStepSub:
+      return SbLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+      return SbLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+      return SbPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+      return SbPageDown;
+    case QAbstractSlider::SliderToMinimum:
+      return SbTop;
+    case QAbstractSlider::SliderToMaximum:
+      return SbBottom;
+    default:
+      return -1;
   }
 }
 

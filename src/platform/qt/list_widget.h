@@ -106,8 +106,8 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   bool invalidated_ = false;  // an Invalidate is waiting for its paint
   bool erase_ = true;         // clear the background at the next paint
   bool captured_ = false;
-  bool grabbed_ = false;      // grabMouse was needed for the capture
-  bool inPress_ = false;      // a left press is being handled
+  bool grabbed_ = false;  // grabMouse was needed for the capture
+  bool inPress_ = false;  // a left press is being handled
   int wheelRemainder_[2] = {0, 0};
 };
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -35,7 +35,8 @@ QString FaceOf(const LogFont& spec) {
 
 void ApplyAttributes(QFont& font, const LogFont& spec) {
   font.setPixelSize(PixelSizeOf(spec));
-  if (spec.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(spec.weight, 1, 1000)));
+  if (spec.weight > 0)
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(spec.weight, 1, 1000)));
   font.setItalic(spec.italic != 0);
   font.setUnderline(spec.underline != 0);
   font.setStrikeOut(spec.strikeOut != 0);
