@@ -129,7 +129,7 @@ class EntryDialogTest : public QObject {
     QTest::keyClick(key, Qt::Key_Home);
     QTest::keyClick(key, ' ');
     QCOMPARE(key->text(), QString("A B"));
-    QVERIFY(key->cursorPosition() <= key->text().size());
+    QCOMPARE(key->cursorPosition(), 1);  // where the blank would have put it
     // A typed character outside 32-126 is refused the same way.
     TypeText(key, QString(u'\u00e9'));
     QCOMPARE(key->text(), QString("A B"));

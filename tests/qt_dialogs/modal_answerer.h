@@ -46,6 +46,33 @@ void WhenModal(std::function<void(T*)> action) {
   timer->start();
 }
 
+// Closes whatever modal windows are still up when a test has run too long,
+// so that a box nobody answers fails the test instead of hanging it.
+class ModalWatchdog {
+ public:
+  ModalWatchdog() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      for (int i = 0; i < 10; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) break;
+        qWarning("closing a modal window that nobody answered: %s",
+                 qPrintable(modal->windowTitle()));
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+          dialog->reject();
+        } else {
+          modal->close();
+        }
+      }
+    });
+  }
+  void Start(int milliseconds = 10000) { timer_.start(milliseconds); }
+  void Stop() { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
+
 }  // namespace mirexa::test
 
 // QTEST_MAIN with HOME, the XDG directories and SETTING in a temporary

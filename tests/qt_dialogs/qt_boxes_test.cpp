@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -67,11 +68,16 @@ class QtBoxesTest : public QObject {
 
  private:
   QtPlatform platform_;
+  test::ModalWatchdog watchdog_;
 
  private slots:
-  void init() { platform_.SetUseNativeFileDialog(false); }
+  void init() {
+    platform_.SetUseNativeFileDialog(false);
+    watchdog_.Start();
+  }
 
   void cleanup() {
+    watchdog_.Stop();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       QVERIFY2(!widget->isVisible(), "a window was left open");
     }
@@ -215,9 +221,19 @@ class QtBoxesTest : public QObject {
     }
     QString directorySeen;
     QStringList filtersSeen;
+    QStringList listed;
     test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
       directorySeen = dialog->directory().absolutePath();
       filtersSeen = dialog->nameFilters();
+      // The glossary pattern lists both cases of the extension.
+      if (auto* view = dialog->findChild<QListView*>("listView")) {
+        (void)QTest::qWaitFor(
+            [&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 2000);
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+          listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        listed.sort();
+      }
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
       if (name == nullptr) {
         dialog->reject();
@@ -238,6 +254,7 @@ class QtBoxesTest : public QObject {
     QCOMPARE(path, Bytes(dir.filePath(chosen)));
     QCOMPARE(directorySeen, QDir(dir.path()).absolutePath());
     QVERIFY(filtersSeen.contains("*.MRX"));
+    if (start == u"*.MRX") QCOMPARE(listed, QStringList({"Alpha.MRX", "beta.mrx"}));
   }
 
   void fileDialogCancelLeavesThePath() {
