@@ -62,13 +62,15 @@ QPoint DialogUnitsToPixels(const QFontMetrics& metrics, int x, int y) {
 class EntryField : public QLineEdit {
  public:
   EntryField(EntryDialog& dialog, const DialogControl& control, QWidget* parent)
-      : QLineEdit(parent), dialog_(dialog), control_(control) {
+      : QLineEdit(parent), dialog_(&dialog), control_(control) {
     setReadOnly(control.readOnly);
     setAcceptDrops(false);  // dropped text would bypass the field's rules
     setDragEnabled(false);
   }
 
   const DialogControl& Control() const { return control_; }
+  // The dialog is going away: its focus handling must no longer be reached.
+  void Detach() { dialog_ = nullptr; }
   bool Validated() const { return control_.validated; }
   std::string Bytes() const { return CheckedBytes(text()); }
 
@@ -90,8 +92,9 @@ class EntryField : public QLineEdit {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-      if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-          !dialog_.MayLeaveByTab(this)) {
+      if (tab && dialog_ != nullptr &&
+          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          !dialog_->MayLeaveByTab(this)) {
         return true;
       }
     }
@@ -124,8 +127,8 @@ class EntryField : public QLineEdit {
                     event->isAutoRepeat(), event->count());
     QLineEdit::keyPressEvent(&upper);
     event->setAccepted(upper.isAccepted());
-    if (Validated() && text() != before &&
-        !dialog_.validator_.CheckTypedText(CheckedBytes(text()))) {
+    if (Validated() && dialog_ != nullptr && text() != before &&
+        !dialog_->validator_.CheckTypedText(CheckedBytes(text()))) {
       const int caret = cursorPosition();
       setText(before);
       setCursorPosition(std::min(caret, static_cast<int>(before.size())));
@@ -134,7 +137,7 @@ class EntryField : public QLineEdit {
 
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
-    dialog_.FieldLostFocus(this, event->reason());
+    if (dialog_ != nullptr) dialog_->FieldLostFocus(this, event->reason());
   }
 
   void contextMenuEvent(QContextMenuEvent* event) override {
@@ -172,7 +175,7 @@ class EntryField : public QLineEdit {
     insert(kept);
   }
 
-  EntryDialog& dialog_;
+  EntryDialog* dialog_;
   const DialogControl& control_;
 };
 
@@ -203,7 +206,12 @@ EntryDialog::EntryDialog(const DialogResource& resource, std::span<TransferField
   PlaceOverParent(resource);
 }
 
-EntryDialog::~EntryDialog() = default;
+EntryDialog::~EntryDialog() {
+  // The fields outlive this part of the dialog: QWidget's destructor takes
+  // the focus from them before it deletes them.
+  closing_ = true;
+  for (EntryField* field : fields_) field->Detach();
+}
 
 QLineEdit* EntryDialog::Field(int index) const {
   if (index < 0 || index >= FieldCount()) return nullptr;
