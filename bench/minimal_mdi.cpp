@@ -18,8 +18,8 @@ class QuitAfterPaint : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (done_) return;
     done_ = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   }
 
  private:

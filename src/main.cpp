@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("mirexa"));
 
   const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
-  mirexa::SetNames(mirexa::ComputeProgramNames(exePath.toStdString(), Environment(), WorkingDirectory()));
+  mirexa::SetNames(
+      mirexa::ComputeProgramNames(exePath.toStdString(), Environment(), WorkingDirectory()));
 
   mirexa::QtPlatform platform;
   mirexa::ListApp app(platform);

@@ -55,6 +55,8 @@ constexpr std::array kHelpItems = {
     MenuItemResource{"&Memory usage", CmdMemoryUsage},
 };
 
+// One popup and one key a line, as the tables read.
+// clang-format off
 constexpr std::array kMainMenu = {
     MenuPopupResource{"&File", kFileItems},
     MenuPopupResource{"&Edit", kEditItems},
@@ -62,6 +64,7 @@ constexpr std::array kMainMenu = {
     MenuPopupResource{"&Window", kWindowItems},
     MenuPopupResource{"&Help", kHelpItems},
 };
+// clang-format on
 
 constexpr AcceleratorResource VirtualKey(int key, int command, bool shift = false) {
   return {AcceleratorKind::VirtualKey, key, shift, false, command};
@@ -71,6 +74,7 @@ constexpr AcceleratorResource Character(int character, int command, bool alt = f
   return {AcceleratorKind::Character, character, false, alt, command};
 }
 
+// clang-format off
 constexpr std::array kAccelerators = {
     VirtualKey(VkF1, CmdAbout),
     VirtualKey(VkF2, CmdFileSave),
@@ -89,6 +93,7 @@ constexpr std::array kAccelerators = {
     VirtualKey(VkReturn, CmdChange),
     VirtualKey(VkDelete, CmdDelete),
 };
+// clang-format on
 
 }  // namespace
 

@@ -143,7 +143,8 @@ void MainWindowTest::cleanup() {
   dir_.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-          std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+          std::none_of(QApplication::topLevelWidgets().begin(),
+                       QApplication::topLevelWidgets().end(),
                        [](QWidget* w) { return w->isVisible(); }));
 }
 
@@ -169,16 +170,31 @@ void MainWindowTest::menuBarIsMenu100() {
     std::vector<MenuLine> items;
   } expected[] = {
       {"&File",
-       {{"&New", 24329}, {"&Open...\tF3", 24330}, {"&Merge...", 102}, {"&Save\tF2", 24333},
-        {"Save &as...", 24334}, {"Save a&ll", 105}, {nullptr, 0}, {"E&xit\tAlt+X", 24340}}},
+       {{"&New", 24329},
+        {"&Open...\tF3", 24330},
+        {"&Merge...", 102},
+        {"&Save\tF2", 24333},
+        {"Save &as...", 24334},
+        {"Save a&ll", 105},
+        {nullptr, 0},
+        {"E&xit\tAlt+X", 24340}}},
       {"&Edit", {{"&Add\tIns", 110}, {"&Change\tEnter", 111}, {"&Delete\tDel", 112}}},
       {"&Search",
-       {{"&Find Key...\tCtrl+F", 120}, {"Find De&scription\tCtrl+S", 123},
-        {"Find &Again\tCtrl+A", 121}, {"&Duplicate Keys\tCtrl+D", 122}}},
+       {{"&Find Key...\tCtrl+F", 120},
+        {"Find De&scription\tCtrl+S", 123},
+        {"Find &Again\tCtrl+A", 121},
+        {"&Duplicate Keys\tCtrl+D", 122}}},
       {"&Window",
-       {{"Tile &Horizontal", 140}, {"Tile &Vertical", 141}, {"&Cascade", 24337},
-        {"Arrange  &icons", 24335}, {nullptr, 0}, {"&Zoom\tF5", 144}, {"&Next\tF6", 145},
-        {"&Previous\tShift+F6", 146}, {nullptr, 0}, {"Cl&ose\tCtrl+F4", 24339},
+       {{"Tile &Horizontal", 140},
+        {"Tile &Vertical", 141},
+        {"&Cascade", 24337},
+        {"Arrange  &icons", 24335},
+        {nullptr, 0},
+        {"&Zoom\tF5", 144},
+        {"&Next\tF6", 145},
+        {"&Previous\tShift+F6", 146},
+        {nullptr, 0},
+        {"Cl&ose\tCtrl+F4", 24339},
         {"Close &all", 24338}}},
       {"&Help", {{"&About...\tF1", 150}, {"&Memory usage", 151}}},
   };
@@ -390,7 +406,9 @@ void MainWindowTest::tilingRectangles() {
   }
   QCOMPARE(x, area.left() + area.width());
   // Cascade: each one step further, all inside the area.
-  for (const QRect& r : CascadeRects(area, count, 20)) QVERIFY(area.contains(r) || area.width() < 20);
+  const QVector<QRect> cascade = CascadeRects(area, count, 20);
+  QCOMPARE(cascade.size(), count);
+  for (const QRect& r : cascade) QVERIFY(area.contains(r));
   QVERIFY(StackedRects(area, 0).isEmpty());
 }
 
@@ -433,7 +451,8 @@ void MainWindowTest::tilingSkipsMinimizedAndFillsArea() {
 }
 
 void MainWindowTest::availabilityFollowsActiveDocument() {
-  const int documentSet[] = {24335, 140, 141, 24337, 144, 145, 146, 24339, 24338, 24333, 24334, 105, 102, 110};
+  const int documentSet[] = {24335, 140,   141,   24337, 144, 145, 146,
+                             24339, 24338, 24333, 24334, 105, 102, 110};
   const int entrySet[] = {111, 112, 120, 123, 121, 122};
   const int always[] = {24329, 24330, 24340, 150, 151};
 
@@ -514,7 +533,8 @@ void MainWindowTest::restoredStatesSurviveCreationOrder() {
   platform_->MdiActivate(first.Element());
   QVERIFY(first.Element()->IsMaximized());
   platform_->MdiRestore(first.Element());
-  QCOMPARE(QtPlatform::WidgetOf(first.Element())->parentWidget()->geometry(), QRect(10, 20, 300, 200));
+  QCOMPARE(QtPlatform::WidgetOf(first.Element())->parentWidget()->geometry(),
+           QRect(10, 20, 300, 200));
 
   // A minimized one likewise.
   std::unique_ptr<DocumentWindow> icon = app_->Frame().MakeDocument();

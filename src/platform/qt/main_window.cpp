@@ -29,17 +29,28 @@ namespace {
 
 Qt::Key QtKeyOf(int virtualKey) {
   switch (virtualKey) {
-    case VkF1: return Qt::Key_F1;
-    case VkF2: return Qt::Key_F2;
-    case VkF3: return Qt::Key_F3;
-    case VkF5: return Qt::Key_F5;
-    case VkF6: return Qt::Key_F6;
-    case VkEnd: return Qt::Key_End;
-    case VkHome: return Qt::Key_Home;
-    case VkInsert: return Qt::Key_Insert;
-    case VkReturn: return Qt::Key_Return;
-    case VkDelete: return Qt::Key_Delete;
-    default: return Qt::Key_unknown;
+    case VkF1:
+      return Qt::Key_F1;
+    case VkF2:
+      return Qt::Key_F2;
+    case VkF3:
+      return Qt::Key_F3;
+    case VkF5:
+      return Qt::Key_F5;
+    case VkF6:
+      return Qt::Key_F6;
+    case VkEnd:
+      return Qt::Key_End;
+    case VkHome:
+      return Qt::Key_Home;
+    case VkInsert:
+      return Qt::Key_Insert;
+    case VkReturn:
+      return Qt::Key_Return;
+    case VkDelete:
+      return Qt::Key_Delete;
+    default:
+      return Qt::Key_unknown;
   }
 }
 
@@ -368,4 +379,3 @@ void InstallIdleHook(ListApp& app, QObject* context) {
 }
 
 }  // namespace mirexa
-

@@ -29,7 +29,8 @@ namespace {
 // destroy it through DestroyElement when its question allows.
 class MdiChildWindow : public QMdiSubWindow {
  public:
-  MdiChildWindow(ScrollListWindow& window, QWidget* parent) : QMdiSubWindow(parent), window_(&window) {
+  MdiChildWindow(ScrollListWindow& window, QWidget* parent)
+      : QMdiSubWindow(parent), window_(&window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     Live().insert(this);
   }
@@ -78,8 +79,8 @@ class FirstPaintQuitter : public QObject {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
       // After this paint has been drawn.
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -125,7 +126,8 @@ QRect DefaultPlacement(const QMdiArea& area, int index) {
   const int step = qMax(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
   const int width = qMax(320, viewport.width() * 3 / 4);
   const int height = qMax(200, viewport.height() * 3 / 4);
-  const int room = qMax(1, qMin((viewport.width() - width) / step, (viewport.height() - height) / step) + 1);
+  const int room =
+      qMax(1, qMin((viewport.width() - width) / step, (viewport.height() - height) / step) + 1);
   const int offset = (index % room) * step;
   return {offset, offset, width, height};
 }
@@ -192,7 +194,8 @@ QVector<QRect> CascadeRects(const QRect& area, int count, int step) {
   // push the last one out, the cascade starts again at the top left.
   const int width = qMax(area.width() * 2 / 3, area.width() - (count - 1) * step);
   const int height = qMax(area.height() * 2 / 3, area.height() - (count - 1) * step);
-  const int room = step > 0 ? qMax(1, qMin(area.width() - width, area.height() - height) / step + 1) : 1;
+  const int room =
+      step > 0 ? qMax(1, qMin(area.width() - width, area.height() - height) / step + 1) : 1;
   for (int i = 0; i < count; ++i) {
     const int offset = (i % room) * step;
     rects.append(QRect(area.left() + offset, area.top() + offset, width, height));
@@ -252,9 +255,9 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
                                 attr.w == UseDefaultPlacement || attr.h == UseDefaultPlacement;
   const bool minimized = (attr.style & WsMinimize) != 0;
   const bool maximized = !minimized && (attr.style & WsMaximize) != 0;
-  const QRect geometry =
-      defaultPlacement ? DefaultPlacement(area, static_cast<int>(area.subWindowList().size()))
-                       : QRect(attr.x, attr.y, qMax<int>(attr.w, 1), qMax<int>(attr.h, 1));
+  const QRect geometry = defaultPlacement
+                             ? DefaultPlacement(area, static_cast<int>(area.subWindowList().size()))
+                             : QRect(attr.x, attr.y, qMax<int>(attr.w, 1), qMax<int>(attr.h, 1));
 
   auto* child = new MdiChildWindow(window, nullptr);
   auto* list = new ListWidget(window);
