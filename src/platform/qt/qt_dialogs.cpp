@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -41,6 +44,20 @@ std::string CheckedBytes(const QString& text) {
     if (text[i] != u'?' && bytes[static_cast<size_t>(i)] == '?') bytes[static_cast<size_t>(i)] = 0x7F;
   }
   return bytes;
+}
+
+// Entry fields use a fixed-pitch face, so that a field wide enough for 7 or
+// 69 characters shows that many whatever they are, and keys line up as in
+// the list.
+QFont FieldFont(const QFont& dialogFont) {
+  QFont font(QStringLiteral("Courier"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(dialogFont.pointSizeF());
+  if (!QFontInfo(font).fixedPitch()) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamily(fixed.family());
+  }
+  return font;
 }
 
 QChar UpperOf(QChar c) {
@@ -74,7 +91,7 @@ class EntryField : public QLineEdit {
   bool Validated() const { return control_.validated; }
   std::string Bytes() const { return CheckedBytes(text()); }
 
-  // The width that shows `count` of the widest capitals.
+  // The width that shows `count` characters, also the widest capitals.
   int WidthFor(int count) const {
     QStyleOptionFrame option;
     initStyleOption(&option);
@@ -238,6 +255,7 @@ void EntryDialog::BuildControls(const DialogResource& resource) {
                                    slot.size) - 1;
         std::string bytes(slot.buffer, strnlen(slot.buffer, static_cast<size_t>(slot.size)));
         if (static_cast<int>(bytes.size()) > limit) bytes.resize(static_cast<size_t>(limit));
+        field->setFont(FieldFont(font()));
         field->setMaxLength(std::max(limit, 0));
         field->setText(DisplayText(bytes));
         field->setCursorPosition(0);
@@ -247,9 +265,12 @@ void EntryDialog::BuildControls(const DialogResource& resource) {
         widget = field;
         break;
       }
-      case ControlKind::StaticText:
-        widget = new QLabel(DisplayText(control.text), this);
+      case ControlKind::StaticText: {
+        auto* label = new QLabel(DisplayText(control.text), this);
+        label->setTextFormat(Qt::PlainText);
+        widget = label;
         break;
+      }
       case ControlKind::Divider: {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
@@ -318,7 +339,16 @@ void EntryDialog::PlaceOverParent(const DialogResource& resource) {
   QWidget* parent = parentWidget();
   if (parent == nullptr) return;
   const QPoint offset = DialogUnitsToPixels(fontMetrics(), resource.x, resource.y);
-  move(parent->mapToGlobal(QPoint(0, 0)) + offset);
+  QRect frame(parent->mapToGlobal(QPoint(0, 0)) + offset, sizeHint());
+  // Keep the whole dialog on the parent's screen.
+  if (const QScreen* screen = parent->screen()) {
+    const QRect room = screen->availableGeometry();
+    frame.moveRight(std::min(frame.right(), room.right()));
+    frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+  }
+  move(frame.topLeft());
 }
 
 bool EntryDialog::MayLeaveByTab(EntryField* field) {
