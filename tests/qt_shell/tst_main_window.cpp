@@ -99,6 +99,8 @@ class MainWindowTest : public QObject {
   void availabilityFollowsActiveDocument();
   void closeRefusedKeepsWindowAndWritesNothing();
   void restoredStatesSurviveCreationOrder();
+  void sessionEndAsksOnceAndWritesNoSettings();
+  void cancelledSessionEndGivesBackTheUsualClose();
 
  private:
   QList<QMdiSubWindow*> Children() const {
@@ -544,6 +546,47 @@ void MainWindowTest::restoredStatesSurviveCreationOrder() {
   QVERIFY(platform_->CreateMdiChild(third) != nullptr);
   QVERIFY(third.Element()->IsMinimized());
   QCOMPARE(RectOf(third.Element()->NormalGeometry()), QRect(50, 60, 200, 100));
+}
+
+void MainWindowTest::sessionEndAsksOnceAndWritesNoSettings() {
+  Document(0)->SetList(ListOf({" KEY      text"}));
+  Document(0)->SetModified(true);
+  {
+    BoxAnswerer cancel(QMessageBox::Cancel);
+    QVERIFY(!window_->EndSession(true));
+    QVERIFY(!cancel.Seen().isEmpty());
+  }
+  {
+    // Agreed ("No": do not save); the close that ends the session asks
+    // nothing more and leaves the settings file unwritten.
+    BoxAnswerer no(QMessageBox::No);
+    QVERIFY(window_->EndSession(true));
+  }
+  QVERIFY(window_->close());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(app_->Frame().DocumentCount, 0);
+  QVERIFY(!QFile::exists(settingsFile_));
+}
+
+void MainWindowTest::cancelledSessionEndGivesBackTheUsualClose() {
+  Document(0)->SetList(ListOf({" KEY      text"}));
+  Document(0)->SetModified(true);
+  {
+    BoxAnswerer no(QMessageBox::No);
+    QVERIFY(window_->EndSession(true));
+  }
+  // Another program cancelled the session's end and the user works on.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_->MdiArea()->currentSubWindow()->widget(), Qt::Key_Down);
+  {
+    BoxAnswerer cancel(QMessageBox::Cancel);
+    QVERIFY(!window_->close());
+    QVERIFY(!cancel.Seen().isEmpty());
+  }
+  BoxAnswerer no(QMessageBox::No);
+  QVERIFY(window_->close());
+  QVERIFY(QFile::exists(settingsFile_));
 }
 
 int main(int argc, char** argv) {

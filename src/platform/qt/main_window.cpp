@@ -330,17 +330,17 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::OnCommitData(QSessionManager& manager) {
-  if (finished_) return;
-  bool agreed = true;
-  if (manager.allowsInteraction()) {
-    agreed = frame_.QuerySessionEnd();
-    manager.release();
-  }
-  if (agreed) {
-    SetSessionEnded(true);
-  } else {
-    manager.cancel();
-  }
+  const bool mayAsk = manager.allowsInteraction();
+  const bool agreed = EndSession(mayAsk);
+  if (mayAsk) manager.release();
+  if (!agreed) manager.cancel();
+}
+
+bool MainWindow::EndSession(bool mayAsk) {
+  if (finished_) return true;
+  if (mayAsk && !frame_.QuerySessionEnd()) return false;
+  SetSessionEnded(true);
+  return true;
 }
 
 void MainWindow::SetSessionEnded(bool ended) {

@@ -69,6 +69,13 @@ class MainWindow : public QMainWindow {
   // window and its children exist.
   void EndProgram();
 
+  // The desktop session is ending: asks the documents (when the session
+  // allows questions) and returns whether the session may end. After an
+  // agreement the settings file is not written, and the close that follows
+  // asks nothing again; any key or click afterwards (a session end that
+  // another program cancelled) brings the usual close back.
+  bool EndSession(bool mayAsk);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
