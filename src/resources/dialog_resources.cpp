@@ -13,6 +13,9 @@ namespace {
 
 using K = ControlKind;
 
+// The tables keep one control to a line or two, as in a resource script.
+// clang-format off
+
 // Add, Change and Delete share one layout; Delete's fields are read-only,
 // only Add's and Change's are validated, and Delete's buttons differ a little.
 constexpr std::array<DialogControl, 5> EntryControls(int keyId, bool deleting) {
@@ -67,6 +70,8 @@ constexpr std::array<DialogResource, 5> kDialogs = {{
     {DlgFindKey, "Find", 60, 30, 101, 69, "MS Sans Serif", 10, kFindKeyControls},
     {DlgFindDescription, "Find Description", 18, 18, 173, 53, "", 0, kFindDescriptionControls},
 }};
+
+// clang-format on
 
 }  // namespace
 

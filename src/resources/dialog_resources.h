@@ -22,12 +22,12 @@ struct DialogControl {
   int x, y, width, height;
   bool group = false;
   bool tabStop = false;
-  bool upperCase = false;      // typed letters become capitals
+  bool upperCase = false;  // typed letters become capitals
   bool readOnly = false;
-  bool autoHScroll = false;    // the field scrolls instead of stopping at its width
+  bool autoHScroll = false;  // the field scrolls instead of stopping at its width
   bool defaultButton = false;
-  int textLength = 0;          // edit fields: buffer size with the NUL (7 or 69 characters + 1)
-  bool validated = false;      // edit fields checked by EntryTextValidator
+  int textLength = 0;      // edit fields: buffer size with the NUL (7 or 69 characters + 1)
+  bool validated = false;  // edit fields checked by EntryTextValidator
 };
 
 struct DialogResource {

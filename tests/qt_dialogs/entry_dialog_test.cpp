@@ -1,5 +1,7 @@
 // The entry and search dialogs on real widgets: capitals, limits, the field
 // checks and their timing, and what goes back into the transfer record.
+#include "platform/qt/entry_dialog.h"
+
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "modal_answerer.h"
-#include "platform/qt/entry_dialog.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 
@@ -67,7 +68,8 @@ class EntryDialogTest : public QObject {
   }
 
   static void TypeText(QWidget* widget, const QString& text) {
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, c, Qt::NoModifier);
+    for (QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, c, Qt::NoModifier);
   }
 
  private slots:
@@ -219,10 +221,14 @@ class EntryDialogTest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("description");
     QTest::addColumn<int>("failing");  // -1: accepted
-    QTest::newRow("both empty: key first") << "" << "" << 0;
-    QTest::newRow("empty key") << "" << "words" << 0;
-    QTest::newRow("empty description") << "k" << "" << 1;
-    QTest::newRow("both filled") << "k" << "words here" << -1;
+    QTest::newRow("both empty: key first") << ""
+                                           << "" << 0;
+    QTest::newRow("empty key") << ""
+                               << "words" << 0;
+    QTest::newRow("empty description") << "k"
+                                       << "" << 1;
+    QTest::newRow("both filled") << "k"
+                                 << "words here" << -1;
   }
   void okTestsTheFieldsInOrder() {
     QFETCH(QString, key);
@@ -350,12 +356,17 @@ class EntryDialogTest : public QObject {
     QTest::addColumn<int>("dialogId");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("find key empty") << DlgFindKey << "" << "";
-    QTest::newRow("find key blanks") << DlgFindKey << "  a " << "  A ";
-    QTest::newRow("find description empty") << DlgFindDescription << "" << "";
-    QTest::newRow("find description blank first") << DlgFindDescription << " list x" << " LIST X";
-    QTest::newRow("find description accented") << DlgFindDescription << QString::fromUtf16(u"caf\u00e9")
-                                               << QString::fromUtf16(u"CAF\u00c9");
+    QTest::newRow("find key empty") << DlgFindKey << ""
+                                    << "";
+    QTest::newRow("find key blanks") << DlgFindKey << "  a "
+                                     << "  A ";
+    QTest::newRow("find description empty") << DlgFindDescription << ""
+                                            << "";
+    QTest::newRow("find description blank first") << DlgFindDescription << " list x"
+                                                  << " LIST X";
+    QTest::newRow("find description accented")
+        << DlgFindDescription << QString::fromUtf16(u"caf\u00e9")
+        << QString::fromUtf16(u"CAF\u00c9");
   }
   void findDialogsTakeAnyText() {
     QFETCH(int, dialogId);

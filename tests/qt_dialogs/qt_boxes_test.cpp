@@ -47,7 +47,7 @@ struct SeenBox {
 // close box (NoButton).
 void AnswerBox(SeenBox& seen, QMessageBox::StandardButton button, bool escape = false) {
   test::WhenModal<QMessageBox>([&seen, button, escape](QMessageBox* box) {
-    seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon(),
+    seen = {box->windowTitle(),     box->text(),        box->textFormat(), box->icon(),
             box->standardButtons(), box->parentWidget()};
     if (escape) {
       QTest::keyClick(box, Qt::Key_Escape);
@@ -104,11 +104,10 @@ class QtBoxesTest : public QObject {
                                << int(QMessageBox::Question) << yesNoCancel;
     QTest::newRow("35 esc") << 35 << none << true << IdCancel << int(QMessageBox::Question)
                             << yesNoCancel;
-    QTest::newRow("35 close box") << 35 << none << false << IdCancel
-                                  << int(QMessageBox::Question) << yesNoCancel;
+    QTest::newRow("35 close box") << 35 << none << false << IdCancel << int(QMessageBox::Question)
+                                  << yesNoCancel;
     QTest::newRow("48 ok") << 48 << ok << false << IdOk << int(QMessageBox::Warning) << ok;
-    QTest::newRow("48 close box") << 48 << none << false << IdOk << int(QMessageBox::Warning)
-                                  << ok;
+    QTest::newRow("48 close box") << 48 << none << false << IdOk << int(QMessageBox::Warning) << ok;
     QTest::newRow("64 ok") << 64 << ok << false << IdOk << int(QMessageBox::Information) << ok;
     QTest::newRow("64 esc") << 64 << none << true << IdOk << int(QMessageBox::Information) << ok;
     QTest::newRow("20 yes") << 20 << int(QMessageBox::Yes) << false << IdYes
@@ -203,11 +202,21 @@ class QtBoxesTest : public QObject {
     QTest::addColumn<QString>("start");  // relative to the directory
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("open keeps the case") << false << "*.MRX" << "Alpha.MRX" << "Alpha.MRX";
-    QTest::newRow("open adds .mrx") << false << "*.MRX" << "beta" << "beta.mrx";
-    QTest::newRow("save adds .mrx") << true << "*.MRX" << "New" << "New.mrx";
-    QTest::newRow("save keeps another extension") << true << "*.MRX" << "n.txt" << "n.txt";
-    QTest::newRow("save over a preselected file") << true << "beta.mrx" << "" << "beta.mrx";
+    QTest::newRow("open keeps the case") << false << "*.MRX"
+                                         << "Alpha.MRX"
+                                         << "Alpha.MRX";
+    QTest::newRow("open adds .mrx") << false << "*.MRX"
+                                    << "beta"
+                                    << "beta.mrx";
+    QTest::newRow("save adds .mrx") << true << "*.MRX"
+                                    << "New"
+                                    << "New.mrx";
+    QTest::newRow("save keeps another extension") << true << "*.MRX"
+                                                  << "n.txt"
+                                                  << "n.txt";
+    QTest::newRow("save over a preselected file") << true << "beta.mrx"
+                                                  << ""
+                                                  << "beta.mrx";
   }
   void fileDialog() {
     QFETCH(bool, save);
@@ -227,8 +236,8 @@ class QtBoxesTest : public QObject {
       filtersSeen = dialog->nameFilters();
       // The glossary pattern lists both cases of the extension.
       if (auto* view = dialog->findChild<QListView*>("listView")) {
-        (void)QTest::qWaitFor(
-            [&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 2000);
+        (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; },
+                              2000);
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
           listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         }
@@ -259,7 +268,8 @@ class QtBoxesTest : public QObject {
 
   void fileDialogCancelLeavesThePath() {
     std::string path = "/nowhere/in/particular/*.MRX";
-    test::WhenModal<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    test::WhenModal<QFileDialog>(
+        [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(platform_.FileNameDialog(nullptr, FileDialogKind::Open, "Open", path), IdCancel);
     QCOMPARE(path, std::string("/nowhere/in/particular/*.MRX"));
   }

@@ -51,8 +51,8 @@ class EntryDialog : public QDialog {
  private:
   friend class EntryField;
 
-  EntryDialog(const DialogResource& resource, std::span<TransferField> record,
-              Platform& reporter, QWidget* parent);
+  EntryDialog(const DialogResource& resource, std::span<TransferField> record, Platform& reporter,
+              QWidget* parent);
   void BuildControls(const DialogResource& resource);
   void PlaceOverParent(const DialogResource& resource);
 

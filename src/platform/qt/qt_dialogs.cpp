@@ -41,7 +41,8 @@ bool Storable(QChar c) {
 std::string CheckedBytes(const QString& text) {
   std::string bytes = TextToBytes(text);
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'?' && bytes[static_cast<size_t>(i)] == '?') bytes[static_cast<size_t>(i)] = 0x7F;
+    if (text[i] != u'?' && bytes[static_cast<size_t>(i)] == '?')
+      bytes[static_cast<size_t>(i)] = 0x7F;
   }
   return bytes;
 }
@@ -140,8 +141,8 @@ class EntryField : public QLineEdit {
     }
     if (control_.upperCase) std::transform(typed.begin(), typed.end(), typed.begin(), UpperOf);
     const QString before = text();
-    QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed,
-                    event->isAutoRepeat(), event->count());
+    QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                    event->count());
     QLineEdit::keyPressEvent(&upper);
     event->setAccepted(upper.isAccepted());
     if (Validated() && dialog_ != nullptr && text() != before &&
@@ -251,8 +252,8 @@ void EntryDialog::BuildControls(const DialogResource& resource) {
       case ControlKind::Edit: {
         auto* field = new EntryField(*this, control, this);
         const TransferField& slot = record_[fields_.size()];
-        const int limit = std::min(control.textLength > 0 ? control.textLength : slot.size,
-                                   slot.size) - 1;
+        const int limit =
+            std::min(control.textLength > 0 ? control.textLength : slot.size, slot.size) - 1;
         std::string bytes(slot.buffer, strnlen(slot.buffer, static_cast<size_t>(slot.size)));
         if (static_cast<int>(bytes.size()) > limit) bytes.resize(static_cast<size_t>(limit));
         field->setFont(FieldFont(font()));
@@ -419,7 +420,8 @@ void EntryDialog::CopyBack() {
     // only show as a substitute on screen.
     const QString text = fields_[i]->text();
     std::string bytes = text == DisplayText(openedWith_[i]) ? openedWith_[i] : TextToBytes(text);
-    if (static_cast<int>(bytes.size()) > slot.size - 1) bytes.resize(static_cast<size_t>(slot.size - 1));
+    if (static_cast<int>(bytes.size()) > slot.size - 1)
+      bytes.resize(static_cast<size_t>(slot.size - 1));
     std::memcpy(slot.buffer, bytes.data(), bytes.size());
     slot.buffer[bytes.size()] = '\0';
   }

@@ -23,22 +23,32 @@ const QString kGlossarySuffix = QStringLiteral("mrx");
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & 0xF0) {
-    case 0x10: return QMessageBox::Critical;
-    case 0x20: return QMessageBox::Question;
-    case 0x30: return QMessageBox::Warning;
-    case 0x40: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case 0x10:
+      return QMessageBox::Critical;
+    case 0x20:
+      return QMessageBox::Question;
+    case 0x30:
+      return QMessageBox::Warning;
+    case 0x40:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
 // The buttons of a style's low four bits, first button first.
 QList<QMessageBox::StandardButton> ButtonsOf(int style) {
   switch (style & 0x0F) {
-    case 1: return {QMessageBox::Ok, QMessageBox::Cancel};
-    case 3: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case 4: return {QMessageBox::Yes, QMessageBox::No};
-    case 5: return {QMessageBox::Retry, QMessageBox::Cancel};
-    default: return {QMessageBox::Ok};
+    case 1:
+      return {QMessageBox::Ok, QMessageBox::Cancel};
+    case 3:
+      return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case 4:
+      return {QMessageBox::Yes, QMessageBox::No};
+    case 5:
+      return {QMessageBox::Retry, QMessageBox::Cancel};
+    default:
+      return {QMessageBox::Ok};
   }
 }
 
@@ -51,11 +61,16 @@ QMessageBox::StandardButton EscapeOf(const QList<QMessageBox::StandardButton>& b
 
 int ResultOf(QMessageBox::StandardButton button) {
   switch (button) {
-    case QMessageBox::Cancel: return IdCancel;
-    case QMessageBox::Yes: return IdYes;
-    case QMessageBox::No: return IdNo;
-    case QMessageBox::Retry: return 4;
-    default: return IdOk;
+    case QMessageBox::Cancel:
+      return IdCancel;
+    case QMessageBox::Yes:
+      return IdYes;
+    case QMessageBox::No:
+      return IdNo;
+    case QMessageBox::Retry:
+      return 4;
+    default:
+      return IdOk;
   }
 }
 
@@ -77,8 +92,8 @@ QString BoxText(std::string_view text) {
 
 }  // namespace
 
-int QtPlatform::AppMessageBox(WindowElement* owner, std::string_view text,
-                              std::string_view caption, int style) {
+int QtPlatform::AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
+                              int style) {
   // A box without an owner still belongs over whatever modal dialog is up
   // (the validator's report), else over the main window.
   QWidget* parent = WidgetOf(owner);
@@ -101,16 +116,16 @@ int QtPlatform::AppMessageBox(WindowElement* owner, std::string_view text,
   return ResultOf(box.standardButton(clicked));
 }
 
-int QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind,
-                               std::string_view caption, std::string& path) {
+int QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
+                               std::string& path) {
   QWidget* parent = WidgetOf(owner);
   if (parent == nullptr) parent = mainWindow_;
 
   // The buffer holds a pattern such as "*.MRX" or a path: its directory is
   // where the dialog starts, a pattern filters the list, a plain name is
   // preselected.
-  const QString given =
-      QDir::fromNativeSeparators(QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))));
+  const QString given = QDir::fromNativeSeparators(
+      QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))));
   const qsizetype slash = given.lastIndexOf(u'/');
   QString directory = slash < 0 ? QDir::currentPath() : given.left(slash == 0 ? 1 : slash);
   const QString name = given.mid(slash + 1);
@@ -152,8 +167,6 @@ void QtPlatform::SetMainWindow(QWidget* mainWindow, QMdiArea* mdiArea) {
 
 void QtPlatform::RegisterAction(int commandId, QAction* action) { actions_[commandId] = action; }
 
-QWidget* QtPlatform::WidgetOf(WindowElement* element) {
-  return dynamic_cast<QWidget*>(element);
-}
+QWidget* QtPlatform::WidgetOf(WindowElement* element) { return dynamic_cast<QWidget*>(element); }
 
 }  // namespace mirexa
