@@ -538,6 +538,11 @@ void MainWindowTest::restoredStatesSurviveCreationOrder() {
   QCOMPARE(QtPlatform::WidgetOf(first.Element())->parentWidget()->geometry(),
            QRect(10, 20, 300, 200));
 
+  platform_->MdiActivate(second.Element());
+  platform_->MdiMaximize(second.Element());
+  QVERIFY(second.Element()->IsMaximized());
+  QCOMPARE(RectOf(second.Element()->NormalGeometry()), QRect(40, 30, 250, 150));
+
   // A minimized one likewise.
   std::unique_ptr<DocumentWindow> icon = app_->Frame().MakeDocument();
   icon->Attr.style = DocumentWindowStyle | WsMinimize;
