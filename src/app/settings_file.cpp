@@ -1,6 +1,7 @@
 // The desktop settings file: which glossaries were open and how their
 // windows stood. The layout is described in doc/settings-file.md.
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/main_frame.h"
 #include "platform/program_names.h"
@@ -61,19 +62,25 @@ void MainFrame::CreateRestoredWindows() {
     return (document.Flags & WfAutoCreate) == 0 || platform.CreateMdiChild(document) != nullptr;
   };
 
+  // The first document with each stacking number, found in one pass: a
+  // damaged file may hold thousands of documents.
+  std::unordered_map<std::uint16_t, DocumentWindow*> firstWithNumber;
+  for (DocumentWindow* document : documents)
+    firstWithNumber.emplace(document->StackingNumber, document);
+
   // Bottom-most first, so that the last one created is on top and active.
   for (std::uint16_t number = 1; number != 0; ++number) {
-    auto it = std::find_if(documents.begin(), documents.end(),
-                           [number](DocumentWindow* d) { return d->StackingNumber == number; });
-    if (it == documents.end() || !create(**it)) break;
+    const auto it = firstWithNumber.find(number);
+    if (it == firstWithNumber.end() || !create(*it->second)) break;
   }
   for (DocumentWindow* document : documents)
     if (document->StackingNumber == 0 && !create(*document)) break;
 
   // A document left without a screen window could be neither seen nor
   // closed, yet would count as open; it goes (its file is untouched).
-  for (DocumentWindow* document : documents)
-    if (document->Element() == nullptr) DestroyDocument(document);
+  // Newest first, so that each one leaves the frame's list from its end.
+  for (auto it = documents.rbegin(); it != documents.rend(); ++it)
+    if ((*it)->Element() == nullptr) DestroyDocument(*it);
 }
 
 void MainFrame::NumberByStacking() {

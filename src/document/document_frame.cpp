@@ -23,9 +23,12 @@ DocumentWindow& DocumentFrame::AdoptDocument(std::unique_ptr<DocumentWindow> doc
 }
 
 void DocumentFrame::DestroyDocument(DocumentWindow* document) {
-  auto it = std::find_if(documents_.begin(), documents_.end(),
-                         [document](const auto& d) { return d.get() == document; });
-  if (it == documents_.end()) return;
+  // From the newest: closing all of them goes from the back, so that a
+  // desktop of thousands of documents is not searched once per document.
+  auto found = std::find_if(documents_.rbegin(), documents_.rend(),
+                            [document](const auto& d) { return d.get() == document; });
+  if (found == documents_.rend()) return;
+  const auto it = std::next(found).base();
   // The screen window goes first, so that it never shows a deleted object.
   if (WindowElement* element = document->Element()) {
     platform_.DestroyElement(element);
