@@ -52,8 +52,9 @@ std::string Written(const std::vector<std::string>& lines) {
 }
 
 void EntrySeeds() {
-  Seed("entry", "written-small", Written({Line("ABC", "First entry"), Line("XYZ", "Last entry"),
-                                          Line("K1", "Middle"), Line("ABC", "Same key, other text")}));
+  Seed("entry", "written-small",
+       Written({Line("ABC", "First entry"), Line("XYZ", "Last entry"), Line("K1", "Middle"),
+                Line("ABC", "Same key, other text")}));
   Seed("entry", "written-one", Written({Line("A", "")}));
   Seed("entry", "written-high-bytes",
        Written({Line("\xe9t\xe9", "caf\xe9 \x80 \xff"), Line("ZZ", "trailing blanks   ")}));
@@ -112,8 +113,8 @@ void SettingsSeeds() {
   names.SettingsDirectory = names.ExeDirectory;
   names.SettingsFile = names.SettingsDirectory + "MIREXA.SET";
   mirexa::SetNames(names);
-  const std::string header = U16(static_cast<std::uint16_t>(names.SettingsHeader.size())) +
-                             names.SettingsHeader;
+  const std::string header =
+      U16(static_cast<std::uint16_t>(names.SettingsHeader.size())) + names.SettingsHeader;
 
   std::string none;
   {

@@ -19,7 +19,6 @@
 #include "support/fuzz_support.h"
 #include "support/settings_model.h"
 
-
 namespace {
 
 using mirexa::fuzz::Fail;
@@ -65,7 +64,7 @@ std::string Save(Session& s, const std::uint8_t* data, std::size_t size) {
 }
 
 std::string StatusText(int status, int info) {
-  const char* text = status == -3 ? "Read beyond end of stream"
+  const char* text = status == -3   ? "Read beyond end of stream"
                      : status == -5 ? "Get of unregistered object type"
                                     : "?";
   return std::to_string(status) + "(" + std::to_string(info) + ") " + text;
@@ -84,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     Session s;
     const bool accepted = Load(s);
-    if (accepted != verdict.accepted) Fail(accepted ? "accepted a damaged file" : "refused a sound file", data, size);
+    if (accepted != verdict.accepted)
+      Fail(accepted ? "accepted a damaged file" : "refused a sound file", data, size);
     if (s.frame->DocumentCount != static_cast<int>(s.frame->Documents().size()))
       Fail("DocumentCount does not match the documents", data, size);
     const std::string loadMessage = "Unable to load setup file\r";
@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     for (const auto& box : s.platform.messageBoxes)
-      if (box.text.rfind(loadMessage, 0) == 0) Fail("a load message for an accepted file", data, size);
+      if (box.text.rfind(loadMessage, 0) == 0)
+        Fail("a load message for an accepted file", data, size);
     if (static_cast<int>(s.frame->Documents().size()) != verdict.documents)
       Fail("restored another number of documents", data, size);
     saved = Save(s, data, size);

@@ -124,8 +124,8 @@ void ReadWindow(Reader& r, int depth, Window& w) {
 std::uint16_t ReadObject(Reader& r, int depth, Font* font, Window* window) {
   const std::uint16_t type = r.U16();
   if (!r.Ok() || type == 0) return 0;
-  const bool known = type == FontType || type == ListWindowType || type == StringViewType ||
-                     type == DocumentType;
+  const bool known =
+      type == FontType || type == ListWindowType || type == StringViewType || type == DocumentType;
   if (!known || depth >= MaxNesting) {
     r.Error(-5, type);
     return 0;
@@ -170,8 +170,8 @@ class Writer {
 
 std::string DefaultFontSpec() {
   std::string spec(FontSpecSize, '\0');
-  spec[0] = 10;   // height
-  spec[17] = 1;   // fixed pitch
+  spec[0] = 10;  // height
+  spec[17] = 1;  // fixed pitch
   std::memcpy(&spec[FaceOffset], "Courier", 7);
   return spec;
 }
@@ -263,8 +263,10 @@ SettingsVerdict ModelSettings(std::string_view bytes, std::string_view header) {
     Window w;
     const std::uint16_t type = ReadObject(r, 0, nullptr, &w);
     if (!r.Ok() || type == 0) continue;
-    if (type != DocumentType) r.Error(-5, type);
-    else documents.push_back(std::move(w));
+    if (type != DocumentType)
+      r.Error(-5, type);
+    else
+      documents.push_back(std::move(w));
   }
   if (!r.Ok()) {
     verdict.status = r.Status();

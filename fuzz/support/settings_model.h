@@ -18,7 +18,7 @@ struct SettingsVerdict {
   bool accepted = false;  // what LoadDesktop returns
   int status = 0;         // the stream status and info of a refused file
   int info = 0;
-  int documents = 0;      // the documents that an accepted file restores
+  int documents = 0;  // the documents that an accepted file restores
   // Accepted: the bytes that SaveDesktop writes next.
   std::string saved;
   // Offset and length of the bytes of `saved` that carry nothing (after the

@@ -22,8 +22,8 @@
 namespace {
 
 enum Kind { Create, OpenDir, Open, Write, Fdatasync, Fsync, Close, Rename, KindCount };
-const char* const KindNames[KindCount] = {"create", "opendir", "open",  "write",
-                                          "fdatasync", "fsync", "close", "rename"};
+const char* const KindNames[KindCount] = {"create",    "opendir", "open",  "write",
+                                          "fdatasync", "fsync",   "close", "rename"};
 
 constexpr int MaxFd = 4096;
 char* fdPaths[MaxFd];  // the watched descriptors and their paths

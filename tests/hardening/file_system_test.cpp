@@ -9,6 +9,7 @@
 // process's own, so they vanish with it. Without root the cases that need
 // a mount are skipped with a message.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -19,8 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
@@ -46,18 +45,26 @@ class Client : public EntryFileClient {
 enum class Writer { Glossary, Settings, NaiveGlossary, NaiveSettings };
 const char* WriterName(Writer w) {
   switch (w) {
-    case Writer::Glossary: return "glossary";
-    case Writer::Settings: return "settings";
-    case Writer::NaiveGlossary: return "naive glossary";
-    case Writer::NaiveSettings: return "naive settings";
+    case Writer::Glossary:
+      return "glossary";
+    case Writer::Settings:
+      return "settings";
+    case Writer::NaiveGlossary:
+      return "naive glossary";
+    case Writer::NaiveSettings:
+      return "naive settings";
   }
   return "";
 }
 bool IsSettings(Writer w) { return w == Writer::Settings || w == Writer::NaiveSettings; }
 bool IsNaive(Writer w) { return w == Writer::NaiveGlossary || w == Writer::NaiveSettings; }
 
-std::string OldBytes(Writer w) { return IsSettings(w) ? SettingsVariantBytes(0) : EntryVariantBytes(0); }
-std::string NewBytes(Writer w) { return IsSettings(w) ? SettingsVariantBytes(1) : EntryVariantBytes(1); }
+std::string OldBytes(Writer w) {
+  return IsSettings(w) ? SettingsVariantBytes(0) : EntryVariantBytes(0);
+}
+std::string NewBytes(Writer w) {
+  return IsSettings(w) ? SettingsVariantBytes(1) : EntryVariantBytes(1);
+}
 std::string FileName(Writer w) { return IsSettings(w) ? "MIREXA.SET" : "glossary.mrx"; }
 
 // One save of the new content to `path` in this process; true when it
@@ -131,8 +138,10 @@ class MountTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root; case skipped";
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      GTEST_SKIP() << "no private mount namespace here (" << std::strerror(errno) << "); case skipped";
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      GTEST_SKIP() << "no private mount namespace here (" << std::strerror(errno)
+                   << "); case skipped";
   }
   void TearDown() override {
     if (mounted_) ::umount2(point_.Path().c_str(), MNT_DETACH);

@@ -36,11 +36,11 @@ bool NaiveSave(const std::string& path, const std::string& bytes, FileOps& ops =
 std::vector<std::string> SaveLeftovers(const std::string& dir);
 
 struct ChildResult {
-  int exitCode = -1;        // -1 when killed by a signal
+  int exitCode = -1;  // -1 when killed by a signal
   int signal = 0;
   bool timedOut = false;
   double seconds = 0;
-  long rssGrowthKb = 0;     // the child's peak RSS over its RSS at the start
+  long rssGrowthKb = 0;  // the child's peak RSS over its RSS at the start
 };
 
 // Runs `body` in a forked child, which exits with its result; killed after

@@ -10,6 +10,7 @@
 // later saves in the same directory go on working beside them, and they are
 // never read as the file. The naive in-place writer, killed the same way,
 // is caught leaving a cut file.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +20,6 @@
 #include <functional>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
@@ -51,8 +50,8 @@ class Client : public EntryFileClient {
 // pause, and checks the file each time. Stops early at the first corruption
 // when `stopAtFirst`.
 KillTally KillLoop(const std::string& file, const std::string& dir,
-                   const std::vector<std::string>& allowed, const std::function<void(int)>& saveLoop,
-                   bool stopAtFirst) {
+                   const std::vector<std::string>& allowed,
+                   const std::function<void(int)>& saveLoop, bool stopAtFirst) {
   KillTally tally;
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pauseMicros(0, 4000);
@@ -100,11 +99,14 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
   for (int v = 0; v < 2; ++v)
     for (const std::string& line : EntryVariantLines(v + 1)) lists[v].InsertUnique(line);
 
-  const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
-    Client client;
-    for (int k = 0;; ++k)
-      if (!WriteEntryFile(file, lists[k % 2], client)) ::_exit(1);
-  }, false);
+  const KillTally tally = KillLoop(
+      file, dir.Path(), contents,
+      [&](int) {
+        Client client;
+        for (int k = 0;; ++k)
+          if (!WriteEntryFile(file, lists[k % 2], client)) ::_exit(1);
+      },
+      false);
   Report("glossary saves killed", tally);
   EXPECT_EQ(tally.corrupted, 0);
 
@@ -126,10 +128,13 @@ TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
                                              SettingsVariantBytes(2)};
   ASSERT_TRUE(WriteFileBytes(file, contents[0]));
 
-  const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
-    for (int k = 0;; ++k)
-      if (!SaveSettingsVariant(1 + k % 2)) ::_exit(1);
-  }, false);
+  const KillTally tally = KillLoop(
+      file, dir.Path(), contents,
+      [&](int) {
+        for (int k = 0;; ++k)
+          if (!SaveSettingsVariant(1 + k % 2)) ::_exit(1);
+      },
+      false);
   Report("settings saves killed", tally);
   EXPECT_EQ(tally.corrupted, 0);
   ASSERT_TRUE(SaveSettingsVariant(2));
@@ -146,9 +151,12 @@ TEST(KillLoop, TheNaiveWriterKilledAtRandomIsCaughtLeavingACutFile) {
                  : std::vector<std::string>{EntryVariantBytes(0), EntryVariantBytes(1),
                                             EntryVariantBytes(2)};
     ASSERT_TRUE(WriteFileBytes(file, contents[0]));
-    const KillTally tally = KillLoop(file, dir.Path(), contents, [&](int) {
-      for (int k = 0;; ++k) NaiveSave(file, contents[1 + k % 2]);
-    }, true);
+    const KillTally tally = KillLoop(
+        file, dir.Path(), contents,
+        [&](int) {
+          for (int k = 0;; ++k) NaiveSave(file, contents[1 + k % 2]);
+        },
+        true);
     Report(settings ? "naive settings saves killed" : "naive glossary saves killed", tally);
     EXPECT_GT(tally.corrupted, 0);
   }

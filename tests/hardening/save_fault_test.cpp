@@ -12,6 +12,7 @@
 // was only read). The naive in-place writer runs through the same sweeps to
 // show that they catch a lost file.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
@@ -40,10 +39,10 @@ class NthCallOps : public FileOps {
   int failAt = 0;
   int error = EIO;
   int calls = 0;
-  std::string failed;       // "open", "write", ... of the failed call
-  std::string failedPath;   // its path, or the path its descriptor was opened on
-  int failedFlags = 0;      // of a failed open
-  bool renamed = false;     // a rename succeeded before the failure
+  std::string failed;      // "open", "write", ... of the failed call
+  std::string failedPath;  // its path, or the path its descriptor was opened on
+  int failedFlags = 0;     // of a failed open
+  bool renamed = false;    // a rename succeeded before the failure
 
   int Open(const char* path, int flags, unsigned mode) override {
     if (Fails("open", path)) {
@@ -87,7 +86,9 @@ class NthCallOps : public FileOps {
     if (result == 0) renamed = true;
     return result;
   }
-  int Unlink(const char* path) override { return Fails("unlink", path) ? -1 : FileOps::Unlink(path); }
+  int Unlink(const char* path) override {
+    return Fails("unlink", path) ? -1 : FileOps::Unlink(path);
+  }
   int Fstat(int fd, struct ::stat* info) override {
     return Fails("fstat", paths_[fd]) ? -1 : FileOps::Fstat(fd, info);
   }
@@ -143,8 +144,10 @@ void Judge(Tally& tally, const std::string& label, bool saved, bool exists, cons
   const bool isOld = exists ? present && now == old : !present;
   const bool isNew = present && now == fresh;
   if (saved) {
-    if (!isNew) ++tally.lost, ADD_FAILURE() << label << ": success, but the file is not the new one";
-    if (!mayBeSilent) ++tally.unreported, ADD_FAILURE() << label << ": the failure was not reported";
+    if (!isNew)
+      ++tally.lost, ADD_FAILURE() << label << ": success, but the file is not the new one";
+    if (!mayBeSilent)
+      ++tally.unreported, ADD_FAILURE() << label << ": the failure was not reported";
   } else {
     ++tally.reported;
     if (!isOld && !(afterRename && isNew))
@@ -185,8 +188,10 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
       });
       ASSERT_GE(calls, 8);
       for (int n = 1; n <= calls; ++n) {
-        if (exists) ASSERT_TRUE(WriteFileBytes(path, old));
-        else ::unlink(path.c_str());
+        if (exists)
+          ASSERT_TRUE(WriteFileBytes(path, old));
+        else
+          ::unlink(path.c_str());
         NthCallOps ops;
         ops.failAt = n;
         ops.error = error;
@@ -251,7 +256,8 @@ ShimRun RunHelper(const std::string& mode, const std::string& target, int varian
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(entry);
+    if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+      env.push_back(entry);
   }
   env.push_back(std::string("LD_PRELOAD=") + MIREXA_FAIL_SHIM);
   // The library comes in front of the sanitizer runtime; leaks are not
@@ -323,7 +329,8 @@ TEST_P(ShimSweep, EveryRealCallOfASaveFailsInTurn) {
         ASSERT_TRUE(WriteFileBytes(file, old));
         const ShimRun run = RunHelper(t.mode, target, 1, dir.Path(), kind, n, error);
         const std::string label = std::string(t.name) + ": " + kind + " #" + std::to_string(n) +
-                                  " fails with " + std::to_string(error) + " (" + run.failedPath + ")";
+                                  " fails with " + std::to_string(error) + " (" + run.failedPath +
+                                  ")";
         ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << label << ": exit " << run.exitCode;
         ASSERT_EQ(run.failedKind, kind) << label;
         const bool afterRename = run.failedPath == dir.Path();
@@ -348,8 +355,8 @@ TEST_P(ShimSweep, EveryRealCallOfASaveFailsInTurn) {
       if (!(run.exitCode == 0 ? now == fresh : now == old)) ++naiveLost;
     }
   }
-  std::printf("[figures] %s naive writer, real call N fails: %d runs, %d lost\n", t.name,
-              naiveRuns, naiveLost);
+  std::printf("[figures] %s naive writer, real call N fails: %d runs, %d lost\n", t.name, naiveRuns,
+              naiveLost);
   EXPECT_GT(naiveLost, 0);
 }
 

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   const int variant = std::atoi(argv[3]);
   if (mode == "entry") {
     mirexa::EntryList list;
-    for (const std::string& line : mirexa::test::EntryVariantLines(variant)) list.InsertUnique(line);
+    for (const std::string& line : mirexa::test::EntryVariantLines(variant))
+      list.InsertUnique(line);
     Client client;
     const bool saved = mirexa::WriteEntryFile(path, list, client);
     const bool told = client.platform.messageBoxes.size() == 1;
