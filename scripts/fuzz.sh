@@ -7,6 +7,10 @@
 #   scripts/fuzz.sh coverage   build with coverage instrumentation, replay the
 #                              corpora and report the readers' line coverage
 #
+# The corpora hold the seeds that fuzz/make_seeds writes (seed-*), inputs
+# that earlier runs found to reach new code (found-*, kept by -merge=1), and
+# the inputs of every crash ever found (crash-*).
+#
 # Fails on any crash or failed check. The input that caused it is copied into
 # fuzz/corpus/<reader>/ as crash-*: commit it, fix the fault, and every later
 # run replays it.
