@@ -1,7 +1,9 @@
 // Atomic whole-file saving; every system call goes through FileOps.
 #include "platform/safe_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace mirexa {
 
@@ -155,6 +158,28 @@ std::string TempName(const std::string& directory, int attempt) {
   return directory + "/" + name;
 }
 
+// Removes the temporary files that saves of processes which no longer
+// exist left in `directory` (a save killed between creating its temporary
+// file and renaming it cannot clean up after itself). A live process's
+// temporary file is never touched. Best effort: nothing here can fail a save.
+void RemoveLeftTemporaries(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const int self = static_cast<int>(::getpid());
+  while (const ::dirent* entry = ::readdir(dir)) {
+    int pid = 0;
+    int consumed = 0;
+    const char* name = entry->d_name;
+    const std::size_t length = std::strlen(name);
+    if (std::sscanf(name, ".mirexa-save-%d-%*u-%*x.tmp%n", &pid, &consumed) < 1) continue;
+    if (consumed == 0 || static_cast<std::size_t>(consumed) != length) continue;
+    if (pid <= 0 || pid == self) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), name, 0);
+  }
+  ::closedir(dir);
+}
+
 // Puts `old` back as the whole content of the open file.
 void RestoreInPlace(int fd, const std::string& old, FileOps& ops) {
   if (ops.Lseek(fd, 0, SEEK_SET) < 0) return;
@@ -260,6 +285,7 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, F
   // The new file is in place; a failing directory sync only means that it
   // is not known to survive a crash, which the caller is told.
   if (!SyncDirectory(directory, ops)) return Failed(SaveStatus::WriteFailed, errno);
+  RemoveLeftTemporaries(directory);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,25 @@ TEST(SaveFileAtomically, ReplacesTheFileKeepingItsMode) {
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"});
   EXPECT_GE(ops.calls[Call::Fdatasync], 1);
   EXPECT_GE(ops.calls[Call::Fsync], 1) << "the directory is synced after the rename";
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// in that directory removes it once its process is gone, and only then.
+TEST(SaveFileAtomically, RemovesTemporariesLeftByEndedProcesses) {
+  TempDir dir;
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);  // its pid now names no process
+  const std::string dead = ".mirexa-save-" + std::to_string(child) + "-3-1f.tmp";
+  const std::string live = ".mirexa-save-1-3-1f.tmp";  // init never ends
+  const std::string other = ".mirexa-save-notes.txt";
+  for (const std::string& name : {dead, live, other}) ASSERT_TRUE(WriteFileBytes(dir.File(name), "x"));
+
+  ASSERT_TRUE(SaveFileAtomically(dir.File("g.mrx"), NewBytes).ok());
+
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, other, "g.mrx"}));
 }
 
 TEST(SaveFileAtomically, CreatesANewFile) {

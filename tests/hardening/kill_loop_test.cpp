@@ -110,14 +110,15 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
   Report("glossary saves killed", tally);
   EXPECT_EQ(tally.corrupted, 0);
 
-  // Saves beside the leftovers still work, and the leftovers are not the file.
+  // A save after the loop works beside the leftovers, never takes one for the
+  // file, and removes them all: their processes are gone.
   Client client;
   ASSERT_TRUE(WriteEntryFile(file, lists[1], client));
   EXPECT_EQ(ReadFileBytes(file), contents[2]);
   EntryList read;
   ReadEntryFile(file, read, client);
   EXPECT_EQ(read.LineCount(), lists[1].LineCount());
-  for (const std::string& name : SaveLeftovers(dir.Path())) EXPECT_NE(dir.File(name), file);
+  EXPECT_TRUE(SaveLeftovers(dir.Path()).empty());
 }
 
 TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
@@ -139,6 +140,7 @@ TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
   EXPECT_EQ(tally.corrupted, 0);
   ASSERT_TRUE(SaveSettingsVariant(2));
   EXPECT_EQ(ReadFileBytes(file), contents[2]);
+  EXPECT_TRUE(SaveLeftovers(dir.Path()).empty());
 }
 
 TEST(KillLoop, TheNaiveWriterKilledAtRandomIsCaughtLeavingACutFile) {
