@@ -47,8 +47,11 @@ class LineSplitter {
 
   // Takes the next bytes of the file; false once a Ctrl-Z has ended the data.
   bool Feed(const char* p, std::size_t n) {
+    // The data ends at the first Ctrl-Z; up to there only CR matters.
+    const auto* ctrlZ = static_cast<const char*>(std::memchr(p, CtrlZ, n));
+    const std::size_t end = ctrlZ != nullptr ? static_cast<std::size_t>(ctrlZ - p) : n;
     std::size_t i = 0;
-    while (i < n) {
+    while (i < end) {
       if (afterCr_) {
         afterCr_ = false;
         if (p[i] == Lf) {
@@ -56,16 +59,25 @@ class LineSplitter {
           continue;
         }
       }
-      std::size_t j = i;
-      while (j < n && p[j] != Cr && p[j] != CtrlZ) ++j;
-      Append(p + i, j - i);
-      if (j == n) return true;
-      EndLine();
-      if (p[j] == CtrlZ) return false;
+      const auto* cr = static_cast<const char*>(std::memchr(p + i, Cr, end - i));
+      if (cr == nullptr) {
+        Append(p + i, end - i);
+        break;
+      }
+      const auto j = static_cast<std::size_t>(cr - p);
+      if (length_ == 0) {
+        // A whole line in this chunk goes on without a copy.
+        EndLine({p + i, j - i});
+      } else {
+        Append(p + i, j - i);
+        EndLine();
+      }
       afterCr_ = true;
       i = j + 1;
     }
-    return true;
+    if (ctrlZ == nullptr) return true;
+    EndLine();
+    return false;
   }
 
   // The end of the data: a last line without a line end counts too.
@@ -82,8 +94,13 @@ class LineSplitter {
   }
 
   void EndLine() {
-    if (length_ > 0 && builder_.Add({line_, length_}) == InsertResult::Full) full_ = true;
+    EndLine({line_, length_});
     length_ = 0;
+  }
+
+  // Hands on a line (the builder keeps its first 255 bytes).
+  void EndLine(std::string_view line) {
+    if (!line.empty() && builder_.Add(line) == InsertResult::Full) full_ = true;
   }
 
   EntryListBuilder& builder_;

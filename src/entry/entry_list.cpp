@@ -1,13 +1,18 @@
 // The sorted, duplicate-free entry list.
 //
-// Each line lives in its own heap block of its length byte followed by its
-// bytes; the list holds one array of pointers to them in sorted order, so
-// LineAt is direct and LocateLine a binary search.
+// Each line is its length byte followed by its bytes; the list holds one
+// array of pointers to them in sorted order, so LineAt is direct and
+// LocateLine a binary search. A line added on its own has a heap block of
+// its own; the lines of a file come in bulk and share a few large blocks
+// that the list keeps until it goes (a removed one leaves its bytes there).
 #include "entry/entry_list.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
@@ -34,6 +39,12 @@ Line MakeLine(std::string_view text) {
 
 void FreeLine(Line line) { delete[] line; }
 
+// The first block of a bulk fill holds a small file whole; later ones grow
+// to the largest size, so that a big file needs only a few.
+constexpr std::size_t FirstBlockSize = 4 * 1024;
+constexpr std::size_t LargestBlockSize = 64 * 1024;
+static_assert(FirstBlockSize >= MaxLineLength + 1);
+
 bool LineLess(const unsigned char* a, const unsigned char* b) {
   return CompareLines(ViewOf(a), ViewOf(b)) < 0;
 }
@@ -51,6 +62,25 @@ struct EntryList::Storage {
   std::unique_ptr<Line[]> lines;
   int count = 0;
   int capacity = 0;
+  // The shared blocks of bulk-filled lines with their sizes, and how many
+  // lines have a heap block of their own.
+  std::vector<LineBlock> blocks;
+  int ownBlocks = 0;
+
+  bool InBlock(const unsigned char* line) const {
+    const std::less<const unsigned char*> before;
+    for (const auto& [block, size] : blocks) {
+      const unsigned char* start = block.get();
+      if (!before(line, start) && before(line, start + size)) return true;
+    }
+    return false;
+  }
+
+  void Free(Line line) {
+    if (ownBlocks == 0 || InBlock(line)) return;
+    FreeLine(line);
+    --ownBlocks;
+  }
 
   // Replaces the array by one of `newCapacity` holding the same lines.
   void Reallocate(int newCapacity) {
@@ -66,7 +96,8 @@ EntryList::EntryList() : storage_(std::make_unique<Storage>()) {
 }
 
 EntryList::~EntryList() {
-  for (int i = 0; i < storage_->count; ++i) FreeLine(storage_->lines[i]);
+  for (int i = 0; i < storage_->count && storage_->ownBlocks > 0; ++i)
+    storage_->Free(storage_->lines[i]);
 }
 
 int EntryList::LineCount() const { return storage_->count; }
@@ -114,13 +145,14 @@ InsertResult EntryList::InsertUnique(std::string_view line) {
                      s.lines.get() + s.count + 1);
   s.lines[at.index] = copy;
   ++s.count;
+  ++s.ownBlocks;
   return InsertResult::Inserted;
 }
 
 void EntryList::RemoveAt(int index) {
   Storage& s = *storage_;
   if (index < 0 || index >= s.count) return;
-  FreeLine(s.lines[index]);
+  s.Free(s.lines[index]);
   std::copy(s.lines.get() + index + 1, s.lines.get() + s.count, s.lines.get() + index);
   --s.count;
 }
@@ -131,8 +163,24 @@ void EntryList::ForEachLine(const std::function<void(std::string_view)>& action)
 
 EntryListBuilder::EntryListBuilder(EntryList& list) : list_(list) {}
 
-EntryListBuilder::~EntryListBuilder() {
-  for (Line line : pending_) FreeLine(line);
+EntryListBuilder::~EntryListBuilder() = default;
+
+unsigned char* EntryListBuilder::Allot(std::string_view line) {
+  const std::size_t need = line.size() + 1;
+  if (blocks_.empty() || blockSize_ - blockUsed_ < need) {
+    const std::size_t size =
+        blocks_.empty() ? FirstBlockSize : std::min(blockSize_ * 2, LargestBlockSize);
+    auto block = std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]);
+    if (block == nullptr) return nullptr;
+    blocks_.emplace_back(std::move(block), size);
+    blockSize_ = size;
+    blockUsed_ = 0;
+  }
+  unsigned char* copy = blocks_.back().first.get() + blockUsed_;
+  blockUsed_ += need;
+  copy[0] = static_cast<unsigned char>(line.size());
+  if (!line.empty()) std::memcpy(copy + 1, line.data(), line.size());
+  return copy;
 }
 
 InsertResult EntryListBuilder::Add(std::string_view line) {
@@ -153,7 +201,7 @@ InsertResult EntryListBuilder::Add(std::string_view line) {
   if (list_.LineCount() + static_cast<int>(pending_.size()) >= MaxEntryLines) {
     return InsertResult::Full;
   }
-  Line copy = MakeLine(line);
+  Line copy = Allot(line);
   if (copy == nullptr) return InsertResult::Full;
   pending_.push_back(copy);
   if (!ascending_) seen_.insert(ViewOf(copy));
@@ -172,6 +220,10 @@ void EntryListBuilder::Finish() {
   s.lines = std::move(merged);
   s.count = total;
   s.capacity = capacity;
+  for (auto& block : blocks_) s.blocks.push_back(std::move(block));
+  blocks_.clear();
+  blockSize_ = 0;
+  blockUsed_ = 0;
   pending_.clear();
   seen_.clear();
   ascending_ = true;

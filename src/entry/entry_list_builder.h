@@ -7,13 +7,19 @@
 // at the limit the same first distinct lines kept.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "entry/entry_list.h"
 
 namespace mirexa {
+
+// A block of packed lines and its size in bytes.
+using LineBlock = std::pair<std::unique_ptr<unsigned char[]>, std::size_t>;
 
 class EntryListBuilder {
  public:
@@ -31,8 +37,16 @@ class EntryListBuilder {
   void Finish();
 
  private:
+  // Room for a counted copy of `line` in the current block, or null.
+  unsigned char* Allot(std::string_view line);
+
   EntryList& list_;
-  std::vector<unsigned char*> pending_;        // heap lines, in arrival order
+  // The collected lines live packed in a few large blocks rather than in a
+  // heap block each; Finish hands the blocks over to the list.
+  std::vector<LineBlock> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t blockUsed_ = 0;
+  std::vector<unsigned char*> pending_;        // lines in blocks_, in arrival order
   std::unordered_set<std::string_view> seen_;  // the pending lines, once out of order
   bool ascending_ = true;                      // pending_ strictly ascending so far
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,39 @@ TEST(EntryListBuilder, MatchesOneByOneInsertion) {
     EXPECT_EQ(Lines(actual), Lines(expected)) << c.label;
     EXPECT_EQ(actual.Capacity(), expected.Capacity()) << c.label;
   }
+}
+
+// Lines read in bulk share storage with each other, lines added one by one
+// do not: removing either kind, merging more, and dropping a builder that
+// never finished must keep every other line intact (and free each once).
+TEST(EntryListBuilder, BulkAndSingleLinesLiveTogether) {
+  std::set<std::string> model;
+  EntryList list;
+  auto bulk = [&](int first, int count) {
+    EntryListBuilder builder(list);
+    for (int i = first; i < first + count; ++i) {
+      // Lengths up to 246 fill the shared blocks unevenly.
+      const std::string line = Numbered(i) + std::string(static_cast<std::size_t>(i % 240), 'x');
+      if (builder.Add(line) == InsertResult::Inserted) model.insert(line);
+    }
+    builder.Finish();
+  };
+  bulk(0, 3000);
+  for (int i = 5000; i < 5100; ++i) {
+    ASSERT_EQ(list.InsertUnique(Numbered(i)), InsertResult::Inserted);
+    model.insert(Numbered(i));
+  }
+  for (int k = 0; k < 400; ++k) {
+    const int index = (k * 37) % list.LineCount();
+    model.erase(std::string(list.LineAt(index)));
+    list.RemoveAt(index);
+  }
+  bulk(2500, 1500);
+  {
+    EntryListBuilder unfinished(list);
+    unfinished.Add(Numbered(9999));
+  }
+  EXPECT_EQ(Lines(list), std::vector<std::string>(model.begin(), model.end()));
 }
 
 }  // namespace
