@@ -208,6 +208,10 @@ class QtBoxesTest : public QObject {
     QTest::newRow("open adds .mrx") << false << "*.MRX"
                                     << "beta"
                                     << "beta.mrx";
+    // A name that does not exist yet opens an empty glossary under it.
+    QTest::newRow("open of a new name") << false << "*.MRX"
+                                        << "gamma"
+                                        << "gamma.mrx";
     QTest::newRow("save adds .mrx") << true << "*.MRX"
                                     << "New"
                                     << "New.mrx";

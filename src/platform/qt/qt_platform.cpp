@@ -144,13 +144,11 @@ int QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind, std::s
   dialog.setOption(QFileDialog::DontUseNativeDialog, !useNativeFileDialog_);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(kGlossarySuffix);
-  if (kind == FileDialogKind::Open) {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-  } else {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-  }
+  // Open takes a name that does not exist yet too: it starts an empty
+  // glossary under that name, which the first save creates.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
+                                                    : QFileDialog::AcceptSave);
   if (!pattern && !name.isEmpty()) dialog.selectFile(name);
 
   if (dialog.exec() != QDialog::Accepted) return IdCancel;
