@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,9 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStyle>
+#include <QStyleOption>
+#include <map>
 
 #include "app/list_app.h"
 #include "app/main_frame.h"
@@ -108,21 +112,70 @@ void PaintDocumentIcon(QPainter& p) {
   }
 }
 
-QIcon LoadIcon(const QString& resource, void (*paint)(QPainter&)) {
-  QIcon icon(resource);
-  if (!icon.pixmap(32).isNull()) return icon;
-  QIcon painted;
-  for (int size : {16, 22, 32, 48, 64, 128}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    paint(p);
-    p.end();
-    painted.addPixmap(pixmap);
+// The sizes the painted icons come in, as a set of pixmaps would offer them.
+constexpr int kIconSizes[] = {16, 22, 32, 48, 64, 128};
+constexpr int kLargestIconSize = 128;
+
+// Paints one of the icons when a size of it is first asked for, so that
+// start-up does not draw pixmaps that nobody shows (on some platforms no
+// window icon is ever drawn, and a document needs only its small one).
+class PaintedIconEngine : public QIconEngine {
+ public:
+  explicit PaintedIconEngine(void (*painter)(QPainter&)) : paint_(painter) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const QSize size = rect.size() * painter->device()->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap(size, mode, state));
   }
-  return painted;
+
+  QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const int side = qBound(0, qMin(size.width(), size.height()), kLargestIconSize);
+    return {side, side};
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const int side = actualSize(size, mode, state).width();
+    if (side <= 0) return {};
+    QPixmap& normal = painted_[side];
+    if (normal.isNull()) {
+      normal = QPixmap(side, side);
+      normal.fill(Qt::transparent);
+      QPainter p(&normal);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(side / 64.0, side / 64.0);
+      paint_(p);
+    }
+    if (mode == QIcon::Normal || mode == QIcon::Active) return normal;
+    // Greyed (or selected) the way the style shows any other icon.
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, normal, &option);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
+    for (int side : kIconSizes) sizes.append(QSize(side, side));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
+  QString key() const override { return QStringLiteral("mirexa-painted"); }
+
+ private:
+  void (*paint_)(QPainter&);
+  std::map<int, QPixmap> painted_;
+};
+
+// Whether Qt reads the SVG icons here, found out once.
+bool SvgIconsReadable() {
+  static const bool readable = !QIcon(QStringLiteral(":/icons/mirexa.svg")).pixmap(32).isNull();
+  return readable;
+}
+
+QIcon LoadIcon(const QString& resource, void (*paint)(QPainter&)) {
+  if (SvgIconsReadable()) return QIcon(resource);
+  return QIcon(new PaintedIconEngine(paint));
 }
 
 // A sensible first size for the frame: most of the screen.
