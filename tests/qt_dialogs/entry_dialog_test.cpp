@@ -135,6 +135,14 @@ class EntryDialogTest : public QObject {
     // A typed character outside 32-126 is refused the same way.
     TypeText(key, QString(u'\u00e9'));
     QCOMPARE(key->text(), QString("A B"));
+    // AltGr arrives as Ctrl+Alt on Windows: its characters are typed too.
+    QTest::keyClick(key, Qt::Key_End);
+    QTest::sendKeyEvent(QTest::Click, key, Qt::Key_unknown, QString(u'\u00e9'),
+                        Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(key->text(), QString("A B"));
+    QTest::sendKeyEvent(QTest::Click, key, Qt::Key_unknown, QString(u'q'),
+                        Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(key->text(), QString("A BQ"));
     QCOMPARE(Reports(), 0);
   }
 

@@ -171,9 +171,11 @@ class EntryField : public QLineEdit {
 
  private:
   // A key that inserts text; Backspace, Delete and control keys do not.
+  // Ctrl with Alt is AltGr on Windows, which types characters.
   static bool IsTypedCharacter(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return false;
-    if (event.modifiers() & Qt::ControlModifier) return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) return false;
     const QString text = event.text();
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
