@@ -143,6 +143,13 @@ class EntryDialogTest : public QObject {
     QTest::sendKeyEvent(QTest::Click, key, Qt::Key_unknown, QString(u'q'),
                         Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(key->text(), QString("A BQ"));
+    // So are characters composed through an input method.
+    for (const QString& composed : {QString(u'\u00e9'), QString(u'r')}) {
+      QInputMethodEvent event;
+      event.setCommitString(composed);
+      QApplication::sendEvent(key, &event);
+    }
+    QCOMPARE(key->text(), QString("A BQR"));
     QCOMPARE(Reports(), 0);
   }
 

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,12 +146,28 @@ class EntryField : public QLineEdit {
                     event->count());
     QLineEdit::keyPressEvent(&upper);
     event->setAccepted(upper.isAccepted());
-    if (Validated() && dialog_ != nullptr && text() != before &&
-        !dialog_->validator_.CheckTypedText(CheckedBytes(text()))) {
-      const int caret = cursorPosition();
-      setText(before);
-      setCursorPosition(std::min(caret, static_cast<int>(before.size())));
+    UndoIfRefused(before);
+  }
+
+  // Characters composed through an input method (dead keys, compose) are
+  // typed characters as well.
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    QString typed = event->commitString();
+    if (isReadOnly() || typed.isEmpty()) {
+      QLineEdit::inputMethodEvent(event);
+      return;
     }
+    if (!std::all_of(typed.begin(), typed.end(), Storable)) {
+      event->accept();
+      return;
+    }
+    if (control_.upperCase) std::transform(typed.begin(), typed.end(), typed.begin(), UpperOf);
+    const QString before = text();
+    QInputMethodEvent upper(event->preeditString(), event->attributes());
+    upper.setCommitString(typed, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&upper);
+    event->setAccepted(upper.isAccepted());
+    UndoIfRefused(before);
   }
 
   void focusOutEvent(QFocusEvent* event) override {
@@ -179,6 +196,17 @@ class EntryField : public QLineEdit {
     const QString text = event.text();
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  }
+
+  // After a typed character: a validated field whose text now fails the
+  // typed-text test gets back `before`, the caret staying where the key put it.
+  void UndoIfRefused(const QString& before) {
+    if (!Validated() || dialog_ == nullptr || text() == before ||
+        dialog_->validator_.CheckTypedText(CheckedBytes(text())))
+      return;
+    const int caret = cursorPosition();
+    setText(before);
+    setCursorPosition(std::min(caret, static_cast<int>(before.size())));
   }
 
   // Pasted text is one line of storable characters, upper-cased like typing.
