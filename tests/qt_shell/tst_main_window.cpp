@@ -243,6 +243,13 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
       {QKeySequence(Qt::CTRL | Qt::Key_F), 120},
       {QKeySequence(Qt::CTRL | Qt::Key_S), 123},
       {QKeySequence(Qt::ALT | Qt::Key_X), 24340},
+      // A character entry is the character a keystroke makes: Shift with
+      // Ctrl+A makes the same control character, Shift with Alt+X the "X".
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), 121},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), 122},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 120},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 123},
+      {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_X), 24340},
       {QKeySequence(Qt::Key_Insert), 110},
       {QKeySequence(Qt::Key_Return), 111},
       {QKeySequence(Qt::Key_Enter), 111},

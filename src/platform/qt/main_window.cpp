@@ -200,7 +200,14 @@ QList<QKeySequence> KeysOf(const AcceleratorResource& accelerator) {
       key = key - 'a' + 'A';
     }
     if (accelerator.alt) modifiers |= Qt::AltModifier;
-    return {QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
+    QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
+    // The character is what counts, not the key: with Shift held, Ctrl and a
+    // letter make the same control character, and Alt with a letter its
+    // capital.
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+      keys.append(
+          QKeySequence(QKeyCombination(modifiers | Qt::ShiftModifier, static_cast<Qt::Key>(key))));
+    return keys;
   }
   const Qt::Key key = QtKeyOf(accelerator.key);
   if (key == Qt::Key_unknown) return {};
