@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -72,6 +73,37 @@ int ReadWholeFile(int fd, std::string& out, int& error) {
     }
     out.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+// Whether `path` is a regular file that holds exactly `bytes` and has them
+// on the disk. Most closes of the program write the desktop it was started
+// with; such a file is left as it is, which spares the wait for the disk
+// that every new copy costs. A file that cannot be read or compared (or
+// flushed) is simply saved again.
+bool AlreadyHolds(const std::string& path, const std::string& bytes) {
+  // Most saves change the size; those need not open the old file at all.
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+      static_cast<std::uintmax_t>(named.st_size) != bytes.size())
+    return false;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+              static_cast<std::size_t>(info.st_size) == bytes.size();
+  if (same) {
+    std::string content;
+    int error = 0;
+    same = ReadWholeFile(fd, content, error) == StreamOk && content == bytes;
+  }
+  // Nothing to write when the bytes are already there; this only waits for
+  // a copy that another program left in the cache.
+  if (same) same = fdatasync(fd) == 0;
+  close(fd);
+  return same;
 }
 
 }  // namespace
@@ -218,6 +250,7 @@ int ObjectStream::Close() {
   if (path_.empty()) return status_;
   const std::string path = std::exchange(path_, std::string());
   if (status_ != StreamOk) return status_;
+  if (AlreadyHolds(path, bytes_)) return status_;
   const SaveResult result = SaveFileAtomically(path, bytes_);
   switch (result.status) {
     case SaveStatus::Saved:

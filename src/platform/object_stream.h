@@ -113,8 +113,9 @@ class ObjectStream {
 
   // For a stream made by Create: writes the collected bytes to its file
   // atomically when the status is 0; a failure sets the status (-2 when the
-  // file cannot be created, -1 when it cannot be written). Does nothing for
-  // other streams. Returns the status.
+  // file cannot be created, -1 when it cannot be written). A file that
+  // already holds exactly these bytes is only flushed, not written again.
+  // Does nothing for other streams. Returns the status.
   int Close();
 
   // The bytes written so far.

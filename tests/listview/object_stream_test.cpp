@@ -235,6 +235,42 @@ TEST(ObjectStreamFile, CloseSavesTheBytes) {
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.set"});
 }
 
+// A file that already holds the very bytes is left in place (the same
+// inode); one of the same length with other bytes is replaced, and a FIFO
+// in the way neither blocks the comparison nor becomes a save.
+TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
+  TempDir dir;
+  TypeRegistry registry;
+  const std::string path = dir.File("out.set");
+  const std::string bytes = Bytes().Str("desktop").U16(2).s;
+  auto inode = [&] {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  auto close = [&](const std::string& target) {
+    ObjectStream out = ObjectStream::Create(target, registry);
+    out.WriteString("desktop");
+    out.WriteU16(2);
+    return out.Close();
+  };
+
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  const auto before = inode();
+  EXPECT_EQ(close(path), StreamOk);
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+
+  std::string other = bytes;
+  other.back() = '\x7f';
+  ASSERT_TRUE(WriteFileBytes(path, other));
+  EXPECT_EQ(close(path), StreamOk);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.set"});
+
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(close(dir.File("fifo")), StreamInitError);
+}
+
 TEST(ObjectStreamFile, CloseAfterAnErrorLeavesTheFile) {
   TempDir dir;
   TypeRegistry registry;
