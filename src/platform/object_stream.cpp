@@ -250,7 +250,14 @@ int ObjectStream::Close() {
   if (path_.empty()) return status_;
   const std::string path = std::exchange(path_, std::string());
   if (status_ != StreamOk) return status_;
-  if (AlreadyHolds(path, bytes_)) return status_;
+  if (AlreadyHolds(path, bytes_)) {
+    // As after a save: a killed earlier save leaves nothing behind.
+    const std::size_t slash = path.rfind('/');
+    RemoveSaveLeftovers(slash == std::string::npos ? std::string(".")
+                        : slash == 0                ? std::string("/")
+                                                    : path.substr(0, slash));
+    return status_;
+  }
   const SaveResult result = SaveFileAtomically(path, bytes_);
   switch (result.status) {
     case SaveStatus::Saved:

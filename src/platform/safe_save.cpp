@@ -234,6 +234,8 @@ SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int cr
 
 }  // namespace
 
+void RemoveSaveLeftovers(const std::string& directory) { RemoveLeftTemporaries(directory); }
+
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops) {
   if (path.empty() || path.find('\0') != std::string::npos || path.back() == '/') {
     return Failed(SaveStatus::CannotCreate, path.empty() ? ENOENT : EINVAL);

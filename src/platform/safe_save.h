@@ -63,4 +63,9 @@ FileOps& SystemFileOps();
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes,
                               FileOps& ops = SystemFileOps());
 
+// Removes from `directory` the temporary files of saves whose process was
+// killed before it could; what every successful save does afterwards. Best
+// effort: failures are ignored.
+void RemoveSaveLeftovers(const std::string& directory);
+
 }  // namespace mirexa

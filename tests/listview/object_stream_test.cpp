@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -236,7 +237,7 @@ TEST(ObjectStreamFile, CloseSavesTheBytes) {
 }
 
 // A file that already holds the very bytes is left in place (the same
-// inode); one of the same length with other bytes is replaced, and a FIFO
+// inode, and no temporary file of a dead save left beside it); one of the same length with other bytes is replaced, and a FIFO
 // in the way neither blocks the comparison nor becomes a save.
 TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
   TempDir dir;
@@ -255,10 +256,18 @@ TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
   };
 
   ASSERT_TRUE(WriteFileBytes(path, bytes));
+  // What a save killed on the way leaves; cleared up all the same.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(
+      WriteFileBytes(dir.File(".mirexa-save-" + std::to_string(child) + "-0-1.tmp"), "x"));
   const auto before = inode();
   EXPECT_EQ(close(path), StreamOk);
   EXPECT_EQ(inode(), before);
   EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.set"});
 
   std::string other = bytes;
   other.back() = '\x7f';
