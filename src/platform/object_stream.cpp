@@ -254,8 +254,8 @@ int ObjectStream::Close() {
     // As after a save: a killed earlier save leaves nothing behind.
     const std::size_t slash = path.rfind('/');
     RemoveSaveLeftovers(slash == std::string::npos ? std::string(".")
-                        : slash == 0                ? std::string("/")
-                                                    : path.substr(0, slash));
+                        : slash == 0               ? std::string("/")
+                                                   : path.substr(0, slash));
     return status_;
   }
   const SaveResult result = SaveFileAtomically(path, bytes_);

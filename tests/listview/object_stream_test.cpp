@@ -237,8 +237,9 @@ TEST(ObjectStreamFile, CloseSavesTheBytes) {
 }
 
 // A file that already holds the very bytes is left in place (the same
-// inode, and no temporary file of a dead save left beside it); one of the same length with other bytes is replaced, and a FIFO
-// in the way neither blocks the comparison nor becomes a save.
+// inode, and no temporary file of a dead save left beside it); one of the
+// same length with other bytes is replaced, and a FIFO in the way neither
+// blocks the comparison nor becomes a save.
 TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
   TempDir dir;
   TypeRegistry registry;
@@ -261,8 +262,7 @@ TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
   if (child == 0) _exit(0);
   ASSERT_GT(child, 0);
   waitpid(child, nullptr, 0);
-  ASSERT_TRUE(
-      WriteFileBytes(dir.File(".mirexa-save-" + std::to_string(child) + "-0-1.tmp"), "x"));
+  ASSERT_TRUE(WriteFileBytes(dir.File(".mirexa-save-" + std::to_string(child) + "-0-1.tmp"), "x"));
   const auto before = inode();
   EXPECT_EQ(close(path), StreamOk);
   EXPECT_EQ(inode(), before);
