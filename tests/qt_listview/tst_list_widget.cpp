@@ -93,6 +93,7 @@ class TestListWidget : public QObject {
   void thumbDragMovesOnlyWhenReleased();
   void currentRowIsDrawnInSwappedColours();
   void emptyListHidesBothBarsAndShowsNoRows();
+  void rowsReachTheScreenOnceTheBarsAreIn();
   void deletedLastRowDoesNotStayOnScreen();
   void uncoveredStripBelowTheRowsIsCleared();
   void resizeRecomputesTheSpansAtTheNextPaint();
@@ -364,6 +365,42 @@ void TestListWidget::emptyListHidesBothBarsAndShowsNoRows() {
   h.Settle();
   QVERIFY(!h.widget->verticalScrollBar()->isVisible());
   QVERIFY(h.widget->horizontalScrollBar()->isVisible());
+}
+
+// The paint that gives a list its scroll bars is redone at the size they
+// leave; whatever that first paint leaves out, the screen ends up showing
+// the rows, and a grab taken before the bars are in shows them as well.
+void TestListWidget::rowsReachTheScreenOnceTheBarsAreIn() {
+  Hosted h(0);
+  QVERIFY(!h.widget->verticalScrollBar()->isVisible());
+  const QRgb base = h.widget->palette().color(QPalette::Active, QPalette::Base).rgb();
+  auto inked = [&](const QImage& image) {
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) hits += image.pixel(x, y) != base;
+    return hits;
+  };
+  auto rows = [&](const QImage& image) {
+    return image.copy(0, 0, 300, 2 * h.CellHeight()).convertToFormat(QImage::Format_RGB32);
+  };
+
+  h.view.SetList(MakeList(200));
+  // Before any event runs: the ranges this paint sets have not moved a bar.
+  const QImage early = rows(h.Viewport()->grab().toImage());
+  QVERIFY(!h.widget->verticalScrollBar()->isVisible());
+
+  h.Settle();
+  QVERIFY(h.widget->verticalScrollBar()->isVisible());
+  QVERIFY(h.widget->horizontalScrollBar()->isVisible());
+  const QImage drawn = rows(h.Viewport()->grab().toImage());
+  QVERIFY(inked(drawn) > 0);
+  QCOMPARE(early, drawn);
+  const QImage screen =
+      rows(QGuiApplication::primaryScreen()
+               ->grabWindow(h.widget->winId(), h.Viewport()->x(), h.Viewport()->y(),
+                            h.Viewport()->width(), h.Viewport()->height())
+               .toImage());
+  QCOMPARE(screen, drawn);
 }
 
 void TestListWidget::deletedLastRowDoesNotStayOnScreen() {

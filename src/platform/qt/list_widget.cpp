@@ -3,9 +3,11 @@
 #include "platform/qt/list_widget.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -73,6 +75,14 @@ int ScrollCodeOf(int action) {
 
 // One notch of a mouse wheel.
 constexpr int kWheelNotch = 120;
+
+// Whether `painter` paints `widget` for the screen (into its window's
+// backing store), not for a grab or render into an image of its own.
+bool OnScreen(QPainter& painter, const QWidget& widget) {
+  QBackingStore* store = widget.window()->backingStore();
+  const QPaintEngine* engine = painter.paintEngine();
+  return store != nullptr && engine != nullptr && engine->paintDevice() == store->paintDevice();
+}
 
 }  // namespace
 
@@ -275,7 +285,21 @@ void ListWidget::paintEvent(QPaintEvent* /*event*/) {
   if (clear) painter.fillRect(area->rect(), base);
   if (window_ == nullptr) return;
   QtPaintContext context(painter, area->size(), pal);
+  // A paint whose ranges show or hide a scroll bar is followed at once by
+  // one at the size that the bars leave (the first paint of a list that
+  // already has rows always is): its rows are not drawn twice. A grab or
+  // render of the widget is drawn in full, and so is a second paint at the
+  // same size (should the bars take no room after all).
+  const bool maySkip = OnScreen(painter, *area) && area->size() != skippedAt_;
+  if (maySkip) context.Defer();
   window_->Paint(context);
+  if (maySkip && BarsAboutToChange()) {
+    skippedAt_ = area->size();
+    area->update();
+    return;
+  }
+  skippedAt_ = QSize();
+  context.Flush();
   if (clear) return;
   // The rows cover all but a partly visible bottom row and what lies right of
   // the longest line. Those strips are cleared as well, since an exposure
@@ -283,6 +307,17 @@ void ListWidget::paintEvent(QPaintEvent* /*event*/) {
   // them before (another document window) on screen.
   const QRegion rest = QRegion(area->rect()).subtracted(context.DrawnBounds());
   for (const QRect& strip : rest) painter.fillRect(strip, base);
+}
+
+bool ListWidget::BarsAboutToChange() const {
+  for (ScrollBar which : {ScrollBar::Horizontal, ScrollBar::Vertical}) {
+    const Qt::ScrollBarPolicy policy =
+        which == ScrollBar::Horizontal ? horizontalScrollBarPolicy() : verticalScrollBarPolicy();
+    if (policy != Qt::ScrollBarAsNeeded) continue;
+    const QScrollBar* bar = Bar(which);
+    if ((bar->minimum() < bar->maximum()) != bar->isVisible()) return true;
+  }
+  return false;
 }
 
 void ListWidget::resizeEvent(QResizeEvent* event) {

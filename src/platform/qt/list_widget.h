@@ -94,6 +94,9 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   void FollowContainer();
   void RememberNormalGeometry();
   void TrackContainer(QEvent* event);
+  // Whether the ranges just set will show or hide a scroll bar, which
+  // resizes the viewport and paints it again.
+  bool BarsAboutToChange() const;
 
   ScrollListWindow* window_;
   QPointer<QWidget> container_;
@@ -109,6 +112,7 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   bool grabbed_ = false;  // grabMouse was needed for the capture
   bool inPress_ = false;  // a left press is being handled
   int wheelRemainder_[2] = {0, 0};
+  QSize skippedAt_;  // the viewport size of a paint whose rows were left out
 };
 
 }  // namespace mirexa

@@ -141,13 +141,39 @@ TextExtent QtPaintContext::GetTextExtent(std::string_view text) const {
 
 void QtPaintContext::TextOut(int x, int y, std::string_view text) {
   if (text.empty()) return;
-  const QString shown = DisplayText(text);
-  const int width = metrics_.horizontalAdvance(shown);
-  const QRect cell(x, y, width, metrics_.height());
-  painter_.fillRect(cell, ToQColor(backColour_));
+  if (deferred_) {
+    held_.push_back({x, y, DisplayText(text), painter_.font(), textColour_, backColour_});
+    return;
+  }
+  Draw(x, y, DisplayText(text), metrics_, textColour_, backColour_);
+}
+
+void QtPaintContext::Draw(int x, int y, const QString& shown, const QFontMetrics& metrics,
+                          ColourRef text, ColourRef back) {
+  const int width = metrics.horizontalAdvance(shown);
+  const QRect cell(x, y, width, metrics.height());
+  painter_.fillRect(cell, ToQColor(back));
   drawn_ |= cell;
-  painter_.setPen(ToQColor(textColour_));
-  painter_.drawText(QPoint(x, y + metrics_.ascent()), shown);
+  painter_.setPen(ToQColor(text));
+  painter_.drawText(QPoint(x, y + metrics.ascent()), shown);
+}
+
+void QtPaintContext::Defer() { deferred_ = true; }
+
+void QtPaintContext::Flush() {
+  deferred_ = false;
+  if (held_.empty()) return;
+  const QFont current = painter_.font();
+  std::optional<QFontMetrics> metrics;
+  for (const HeldText& held : held_) {
+    if (!metrics || painter_.font() != held.font) {
+      painter_.setFont(held.font);
+      metrics.emplace(held.font, painter_.device());
+    }
+    Draw(held.x, held.y, held.text, *metrics, held.textColour, held.backColour);
+  }
+  held_.clear();
+  painter_.setFont(current);
 }
 
 }  // namespace mirexa

@@ -13,7 +13,9 @@
 #include <QPalette>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <map>
+#include <vector>
 
 #include "platform/paint_context.h"
 
@@ -58,8 +60,26 @@ class QtPaintContext : public PaintContext {
   // The bounding rectangle of everything TextOut has drawn so far.
   QRect DrawnBounds() const { return drawn_; }
 
+  // From here on TextOut only notes what it would draw; Flush draws it all,
+  // in order, and a context that is never flushed draws nothing. Measuring
+  // (GetTextExtent) is not affected.
+  void Defer();
+  void Flush();
+
  private:
+  // One held-back TextOut with the font and colours it had.
+  struct HeldText {
+    int x;
+    int y;
+    QString text;
+    QFont font;
+    ColourRef textColour;
+    ColourRef backColour;
+  };
+
   void UseFont(FontHandle font);
+  void Draw(int x, int y, const QString& shown, const QFontMetrics& metrics, ColourRef text,
+            ColourRef back);
 
   QPainter& painter_;
   QSize clientSize_;
@@ -70,6 +90,8 @@ class QtPaintContext : public PaintContext {
   ColourRef textColour_;
   ColourRef backColour_;
   QRect drawn_;
+  bool deferred_ = false;
+  std::vector<HeldText> held_;
 };
 
 }  // namespace mirexa
