@@ -17,6 +17,7 @@
 #include "app/list_app.h"
 #include "app/startup.h"
 #include "platform/program_names.h"
+#include "platform/qt/font_warm_up.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_platform.h"
 
@@ -44,6 +45,9 @@ constexpr int MainWindowFailed = -5;
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // The font configuration loads while the main window is made; showing it
+  // measures the menu bar's text.
+  mirexa::FontWarmUp fonts;
   QApplication::setApplicationName(QStringLiteral("Mirexa"));
   QApplication::setApplicationVersion(QStringLiteral("2.4"));
   QGuiApplication::setDesktopFileName(QStringLiteral("mirexa"));
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
 
     // Shown first, so that the MDI area has its real size when the desktop
     // is restored into it; nothing is painted before the event loop runs.
+    fonts.Finish();
     window.show();
     app.SetUpFrame();
     if (!app.Frame().QuitRequested()) {
