@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -64,7 +65,9 @@ class MdiChildWindow : public QMdiSubWindow {
 
 // A measuring aid for start-up timings: with MIREXA_QUIT_AFTER_FIRST_PAINT=1
 // in the environment the program ends as soon as a document has painted
-// once. Nothing else reads it.
+// once. It ends the way a finished desktop session does, without writing
+// the settings file (nothing has changed, and syncing it to the disk is no
+// part of starting up). Nothing else reads it.
 bool QuitAfterFirstPaint() {
   static const bool quit = qgetenv("MIREXA_QUIT_AFTER_FIRST_PAINT") == "1";
   return quit;
@@ -79,8 +82,15 @@ class FirstPaintQuitter : public QObject {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
       // After this paint has been drawn.
+      QPointer<MainWindow> main =
+          qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window());
       QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+          QCoreApplication::instance(),
+          [main] {
+            if (main != nullptr) main->EndSession(false);
+            QCoreApplication::exit(0);
+          },
+          Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
