@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 # Packages installed with their recommendations, then those without.
 packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev xvfb xauth xdotool x11-utils fonts-dejavu-core \
+qt6-base-dev libfontconfig-dev xvfb xauth xdotool x11-utils fonts-dejavu-core \
 clang libclang-rt-14-dev hyperfine"
 packages_plain="openbox imagemagick"
 
