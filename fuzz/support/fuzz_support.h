@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "entry/entry_file.h"
+#include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 
 namespace mirexa::fuzz {
@@ -26,15 +27,6 @@ std::string ReadWholeFile(const std::string& path, bool& ok);
 [[noreturn]] void Fail(std::string_view what, const std::uint8_t* data, std::size_t size);
 
 // The document side of the entry file code, over the fake platform.
-class FuzzClient : public EntryFileClient {
- public:
-  virtual ~FuzzClient() = default;
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool value) override { modified = value; }
-
-  test::FakePlatform platform;
-  bool modified = true;
-};
+using FuzzClient = test::FakeFileClient;
 
 }  // namespace mirexa::fuzz

@@ -24,6 +24,7 @@
 #include "entry/entry_file.h"
 #include "hardening_support.h"
 #include "platform/program_names.h"
+#include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -32,15 +33,7 @@ extern char** environ;
 namespace mirexa::test {
 namespace {
 
-class Client : public EntryFileClient {
- public:
-  virtual ~Client() = default;
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool value) override { modified = value; }
-  FakePlatform platform;
-  bool modified = true;
-};
+using Client = FakeFileClient;
 
 enum class Writer { Glossary, Settings, NaiveGlossary, NaiveSettings };
 const char* WriterName(Writer w) {

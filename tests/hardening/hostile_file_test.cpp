@@ -19,6 +19,7 @@
 #include "entry/entry_line.h"
 #include "hardening_support.h"
 #include "platform/program_names.h"
+#include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/settings_model.h"
 #include "support/temp_dir.h"
@@ -26,15 +27,7 @@
 namespace mirexa::test {
 namespace {
 
-class Client : public EntryFileClient {
- public:
-  virtual ~Client() = default;
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool value) override { modified = value; }
-  FakePlatform platform;
-  bool modified = true;
-};
+using Client = FakeFileClient;
 
 std::vector<std::string> Lines(const EntryList& list) {
   std::vector<std::string> lines;

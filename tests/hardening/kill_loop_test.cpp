@@ -23,6 +23,7 @@
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
+#include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -37,14 +38,7 @@ struct KillTally {
   int leftoverKills = 0;  // kills that left a temporary file
 };
 
-class Client : public EntryFileClient {
- public:
-  virtual ~Client() = default;
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool) override {}
-  FakePlatform platform;
-};
+using Client = FakeFileClient;
 
 // Runs `saveLoop` (which never returns) in a child, kills it after a random
 // pause, and checks the file each time. Stops early at the first corruption

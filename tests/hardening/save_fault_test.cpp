@@ -25,6 +25,7 @@
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
+#include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -113,15 +114,7 @@ class NthCallOps : public FileOps {
   std::map<int, std::string> paths_;
 };
 
-class Client : public EntryFileClient {
- public:
-  virtual ~Client() = default;
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool value) override { modified = value; }
-  FakePlatform platform;
-  bool modified = true;
-};
+using Client = FakeFileClient;
 
 struct Tally {
   int runs = 0;
