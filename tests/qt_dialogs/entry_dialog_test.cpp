@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "modal_answerer.h"
+#include "support/gui_test_main.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 

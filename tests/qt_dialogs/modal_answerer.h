@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -77,22 +76,3 @@ class ModalWatchdog {
 };
 
 }  // namespace mirexa::test
-
-// QTEST_MAIN with HOME, the XDG directories and SETTING in a temporary
-// directory, so that no test reads or writes the user's own files.
-#define MIREXA_GUI_TEST_MAIN(TestClass)                      \
-  int main(int argc, char** argv) {                          \
-    QTemporaryDir home;                                      \
-    if (!home.isValid()) return 1;                           \
-    const QByteArray path = QFile::encodeName(home.path());  \
-    qputenv("HOME", path);                                   \
-    qputenv("SETTING", path);                                \
-    qputenv("XDG_CONFIG_HOME", path + "/.config");           \
-    qputenv("XDG_DATA_HOME", path + "/.local/share");        \
-    qputenv("XDG_CACHE_HOME", path + "/.cache");             \
-    qputenv("XDG_RUNTIME_DIR", path);                        \
-    QApplication app(argc, argv);                            \
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); \
-    TestClass test;                                          \
-    return QTest::qExec(&test, argc, argv);                  \
-  }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "modal_answerer.h"
+#include "support/gui_test_main.h"
 #include "platform/qt/entry_dialog.h"
 #include "platform/qt/qt_platform.h"
 #include "resources/commands.h"

@@ -14,7 +14,7 @@
 #include "listview/string_list_view.h"
 #include "platform/qt/list_widget.h"
 #include "platform/qt/qt_paint_context.h"
-#include "support/temp_dir.h"
+#include "support/gui_test_main.h"
 
 using mirexa::EntryList;
 using mirexa::ListWidget;
@@ -585,17 +585,6 @@ void TestListWidget::destroyedWidgetLeavesNoElementBehind() {
   QCOMPARE(view.CurrentRow(), 3);
 }
 
-int main(int argc, char** argv) {
-  // Nothing of the user's may be read or written: home and settings point
-  // at a directory of the test's own.
-  mirexa::test::TempDir home;
-  qputenv("HOME", QByteArray::fromStdString(home.Path()));
-  qputenv("SETTING", QByteArray::fromStdString(home.Path()));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File("config")));
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestListWidget test;
-  return QTest::qExec(&test, argc, argv);
-}
+MIREXA_GUI_TEST_MAIN(TestListWidget)
 
 #include "tst_list_widget.moc"

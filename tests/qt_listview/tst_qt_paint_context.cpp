@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/qt/qt_paint_context.h"
-#include "support/temp_dir.h"
+#include "support/gui_test_main.h"
 
 using mirexa::ColourRef;
 using mirexa::FontHandle;
@@ -157,15 +157,6 @@ void TestQtPaintContext::textOutFillsItsCellWithTheBackground() {
   QVERIFY(red > 5);
 }
 
-int main(int argc, char** argv) {
-  mirexa::test::TempDir home;
-  qputenv("HOME", QByteArray::fromStdString(home.Path()));
-  qputenv("SETTING", QByteArray::fromStdString(home.Path()));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File("config")));
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestQtPaintContext test;
-  return QTest::qExec(&test, argc, argv);
-}
+MIREXA_GUI_TEST_MAIN(TestQtPaintContext)
 
 #include "tst_qt_paint_context.moc"
