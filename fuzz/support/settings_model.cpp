@@ -69,7 +69,7 @@ class Reader {
 };
 
 struct Font {
-  std::string spec;  // 50 bytes
+  std::string fontSpec;  // 50 bytes
   std::int16_t charWidth = 1;
   std::int16_t charHeight = 1;
 };
@@ -132,7 +132,7 @@ std::uint16_t ReadObject(Reader& r, int depth, Font* font, Window* window) {
   }
   if (type == FontType) {
     Font f;
-    f.spec = r.Bytes(FontSpecSize);
+    f.fontSpec = r.Bytes(FontSpecSize);
     f.charWidth = r.I16();
     f.charHeight = r.I16();
     r.U8();
@@ -169,11 +169,11 @@ class Writer {
 };
 
 std::string DefaultFontSpec() {
-  std::string spec(FontSpecSize, '\0');
-  spec[0] = 10;  // height
-  spec[17] = 1;  // fixed pitch
-  std::memcpy(&spec[FaceOffset], "Courier", 7);
-  return spec;
+  std::string fontSpec(FontSpecSize, '\0');
+  fontSpec[0] = 10;  // height
+  fontSpec[17] = 1;  // fixed pitch
+  std::memcpy(&fontSpec[FaceOffset], "Courier", 7);
+  return fontSpec;
 }
 
 std::int16_t Cell(std::int16_t value) { return value < 1 ? 1 : value; }
@@ -218,11 +218,11 @@ void WriteDocument(Writer& out, const Window& w, std::uint16_t stacking) {
   out.U16(w.id);
   out.U16(0);  // scroll helper
   out.U16(FontType);
-  std::string spec = w.hasFont ? w.font.spec : DefaultFontSpec();
-  spec[FontSpecSize - 1] = '\0';
+  std::string fontSpec = w.hasFont ? w.font.fontSpec : DefaultFontSpec();
+  fontSpec[FontSpecSize - 1] = '\0';
   const std::size_t face = out.bytes.size() + FaceOffset;
-  out.bytes += spec;
-  const std::size_t nul = spec.find('\0', FaceOffset);
+  out.bytes += fontSpec;
+  const std::size_t nul = fontSpec.find('\0', FaceOffset);
   out.Free(face + (nul - FaceOffset) + 1, face + (FontSpecSize - FaceOffset));
   out.I16(w.hasFont ? Cell(w.font.charWidth) : 1);
   out.I16(w.hasFont ? Cell(w.font.charHeight) : 1);
