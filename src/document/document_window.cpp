@@ -323,16 +323,25 @@ void DocumentWindow::FindAgain() {
   }
 }
 
+bool DocumentWindow::MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit) {
+  const EntryList* list = OwnedList();
+  for (int row = CurrentRow() + 1; list != nullptr && row < list->LineCount(); ++row) {
+    if (hit(list->LineAt(row))) {
+      SetCurrentRow(row);
+      RedrawList();
+      return true;
+    }
+  }
+  return false;
+}
+
 void DocumentWindow::ScanForKey() {
   const EntryList* list = OwnedList();
   if (list == nullptr || list->LineCount() == 0 || searchKey_.empty()) return;
-  for (int row = CurrentRow() + 1; row < list->LineCount(); ++row) {
-    if (KeyField(list->LineAt(row)).View().starts_with(searchKey_)) {
-      SetCurrentRow(row);
-      RedrawList();
-      return;
-    }
-  }
+  const auto begins = [this](std::string_view line) {
+    return KeyField(line).View().starts_with(searchKey_);
+  };
+  if (MoveToNextRowWhere(begins)) return;
   GetPlatform().AppMessageBox(
       Element(), "\rNo entries matching \"" + searchKey_ + "\" found starting at current row.",
       Names().ExeName, MbInformation);
@@ -341,13 +350,10 @@ void DocumentWindow::ScanForKey() {
 void DocumentWindow::ScanForDescription() {
   const EntryList* list = OwnedList();
   if (list == nullptr || list->LineCount() == 0 || searchText_.empty()) return;
-  for (int row = CurrentRow() + 1; row < list->LineCount(); ++row) {
-    if (DescriptionField(list->LineAt(row)).View().find(searchText_) != std::string_view::npos) {
-      SetCurrentRow(row);
-      RedrawList();
-      return;
-    }
-  }
+  const auto contains = [this](std::string_view line) {
+    return DescriptionField(line).View().find(searchText_) != std::string_view::npos;
+  };
+  if (MoveToNextRowWhere(contains)) return;
   GetPlatform().AppMessageBox(
       Element(),
       "No descriptions containing \"" + searchText_ + "\" found starting at current row.",
@@ -358,15 +364,13 @@ void DocumentWindow::FindDuplicateKey() {
   const EntryList* list = OwnedList();
   if (list == nullptr || list->LineCount() < 2) return;
   EntryLine previous = KeyField(GetLine(CurrentRow()));
-  for (int row = CurrentRow() + 1; row < list->LineCount(); ++row) {
-    EntryLine key = KeyField(list->LineAt(row));
-    if (key == previous) {
-      SetCurrentRow(row);
-      RedrawList();
-      return;
-    }
+  const auto repeats = [&previous](std::string_view line) {
+    const EntryLine key = KeyField(line);
+    if (key == previous) return true;
     previous = key;
-  }
+    return false;
+  };
+  if (MoveToNextRowWhere(repeats)) return;
   GetPlatform().AppMessageBox(Element(), "\rNo duplicate keys found starting at current row.",
                               Names().ExeName, MbInformation);
 }

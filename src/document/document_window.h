@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "entry/entry_file.h"
 #include "listview/string_list_view.h"
@@ -78,6 +80,10 @@ class DocumentWindow : public StringListView, public EntryFileClient {
   DocumentFrame& Frame() const { return frame_; }
 
  private:
+  // The scans: makes current the first row below the current one whose line
+  // is a hit, examining rows in ascending order; false when none is.
+  bool MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit);
+
   DocumentFrame& frame_;
   std::string fileName_;
   SearchKindValue searchKind_ = SearchKindValue::None;
