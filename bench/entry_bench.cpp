@@ -17,40 +17,13 @@
 
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
+#include "quiet_client.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 using namespace mirexa;
-
-class NullPlatform : public Platform {
- public:
-  int AppMessageBox(WindowElement*, std::string_view, std::string_view, int) override {
-    return IdOk;
-  }
-  int RunModal(WindowElement*, int, std::span<TransferField>) override { return IdCancel; }
-  int FileNameDialog(WindowElement*, FileDialogKind, std::string_view, std::string&) override {
-    return IdCancel;
-  }
-  void SetCommandEnabled(int, bool) override {}
-  WindowElement* CreateMdiChild(ScrollListWindow&) override { return nullptr; }
-  void DestroyElement(WindowElement*) override {}
-  void ArrangeMdi(MdiArrangement) override {}
-  void MdiNext(bool) override {}
-  void MdiMaximize(WindowElement*) override {}
-  void MdiRestore(WindowElement*) override {}
-  void MdiActivate(WindowElement*) override {}
-  WindowElement* MdiActive() const override { return nullptr; }
-  std::vector<WindowElement*> MdiStackingOrder() const override { return {}; }
-  void CloseMainWindow() override {}
-};
-
-class Client final : public EntryFileClient {
- public:
-  Platform& GetPlatform() override { return platform; }
-  WindowElement* MessageOwner() override { return nullptr; }
-  void SetModified(bool) override {}
-  NullPlatform platform;
-};
+using bench::Client;
 
 struct Inputs {
   std::string directory;
@@ -181,38 +154,17 @@ BENCHMARK(BM_BaselineShuffled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSave)->Unit(benchmark::kMicrosecond);
 
-// Remembers each benchmark's time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatio to baseline (target: loads within 2x)\n");
-  const std::pair<const char*, const char*> pairs[] = {{"BM_LoadSorted", "BM_BaselineSorted"},
-                                                       {"BM_LoadShuffled", "BM_BaselineShuffled"},
-                                                       {"BM_Save", "BM_BaselineSave"}};
-  for (const auto& [name, base] : pairs) {
-    const auto a = reporter.times.find(name);
-    const auto b = reporter.times.find(base);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-    std::printf("  %-16s %8.1f us  / %-20s %8.1f us  = %.2fx\n", name, a->second, base, b->second,
-                a->second / b->second);
-  }
+  std::printf("\nRatio to baseline, measured side by side in this run\n");
+  reporter.PrintRatio("BM_LoadSorted", "BM_BaselineSorted", "<= 2");
+  reporter.PrintRatio("BM_LoadShuffled", "BM_BaselineShuffled", "<= 2");
+  reporter.PrintRatio("BM_Save", "BM_BaselineSave", "<= 2");
   benchmark::Shutdown();
   std::filesystem::remove_all(TheInputs().directory);
   return 0;

@@ -8,14 +8,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "entry/entry_list.h"
 #include "listview/string_list_view.h"
-#include "platform/qt/list_widget.h"
+#include "qt/list_widget.h"
 
 namespace {
 
@@ -112,17 +111,3 @@ BENCHMARK(BM_Repaint)->Arg(100)->Arg(16380)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyDownAndPaint)->Arg(100)->Arg(16380)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Offscreen, and nothing of the user's read or written.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,6 +2,11 @@
 // with a main window and an MDI area does before its first document paints.
 // It shows one maximized child and quits after that child's first paint;
 // with the argument --stay it keeps running (for the idle CPU figure).
+//
+// With --windows N it is handed N shown subwindows instead, one after the
+// other as a program restoring a desktop would add them, each with the
+// rectangle that bench/desktop_writer.cpp stores for it (cascaded, 400 x
+// 300), and quits after the first paint of the last one.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -9,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,12 +37,23 @@ class QuitAfterPaint : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+  const int windows = argc > 2 && std::strcmp(argv[1], "--windows") == 0 ? std::atoi(argv[2]) : 0;
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Minimal MDI"));
   auto* area = new QMdiArea(&window);
   window.setCentralWidget(area);
   window.resize(768, 576);
   window.show();
+  if (windows > 0) {
+    for (int i = 0; i < windows; ++i) {
+      QWidget* content = i + 1 == windows ? new QuitAfterPaint : new QWidget;
+      QMdiSubWindow* sub = area->addSubWindow(content);
+      sub->setWindowTitle(QStringLiteral("g%1.mrx").arg(i, 5, 10, QLatin1Char('0')));
+      sub->setGeometry(i % 20 * 20, i % 20 * 20, 400, 300);
+      sub->show();
+    }
+    return QApplication::exec();
+  }
   QWidget* child = stay ? new QWidget : new QuitAfterPaint;
   QMdiSubWindow* sub = area->addSubWindow(child);
   sub->showMaximized();

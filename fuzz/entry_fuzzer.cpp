@@ -1,11 +1,13 @@
 // Fuzzes the glossary file reader.
 //
 // For every input: the list read from it holds exactly the lines that a
-// plain reading of the format gives (CR ends a line, an LF right after it
-// belongs to the line end, Ctrl-Z ends the data, a line keeps its first 255
-// bytes, empty lines are skipped, at most MaxEntryLines distinct lines in
-// the order met), sorted and without repeats; writing that list gives the
-// lines with CR LF each; and reading what was written gives the same list.
+// plain reading of the format gives (CR and LF each end a line, an LF right
+// after a CR belongs to that line end, Ctrl-Z ends the data, a line keeps
+// its first 255 bytes, empty lines are skipped, at most MaxEntryLines
+// distinct lines in the order met), sorted and without repeats; the reader
+// shows one notice when it shortened a line and one when the list is full,
+// in that order, and no other box; writing that list gives the lines with
+// CR LF each; and reading what was written gives the same list, silently.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -22,14 +24,18 @@ namespace {
 using mirexa::fuzz::Fail;
 
 // The distinct non-empty lines of the input in the order met, before any
-// limit.
-std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size) {
+// limit; `shortened` tells whether a line was longer than 255 bytes.
+std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size, bool& shortened) {
   std::vector<std::string> lines;
   std::unordered_set<std::string> seen;
   std::string line;
+  std::size_t length = 0;
+  shortened = false;
   auto emit = [&] {
+    if (length > static_cast<std::size_t>(mirexa::MaxLineLength)) shortened = true;
     if (!line.empty() && seen.insert(line).second) lines.push_back(line);
     line.clear();
+    length = 0;
   };
   bool afterCr = false;
   for (std::size_t i = 0; i < size; ++i) {
@@ -39,11 +45,12 @@ std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size) 
       if (c == '\n') continue;
     }
     if (c == 26) break;
-    if (c == '\r') {
+    if (c == '\r' || c == '\n') {
       emit();
-      afterCr = true;
+      afterCr = c == '\r';
       continue;
     }
+    ++length;
     if (line.size() < static_cast<std::size_t>(mirexa::MaxLineLength)) line += c;
   }
   emit();
@@ -69,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mirexa::EntryList first;
   mirexa::ReadEntryFile(in, first, client);
 
-  std::vector<std::string> expected = PlainLines(data, size);
+  bool shortened = false;
+  std::vector<std::string> expected = PlainLines(data, size, shortened);
   const bool full = expected.size() > static_cast<std::size_t>(mirexa::MaxEntryLines);
   if (full) expected.resize(mirexa::MaxEntryLines);
   std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
@@ -77,10 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (Lines(first) != expected) Fail("the list read differs from the file's lines", data, size);
 
+  std::vector<std::string> texts;
+  if (shortened)
+    texts.push_back(std::string(mirexa::LinesShortenedMessage) + "\r" + in + "\r" +
+                    std::string(mirexa::LinesShortenedNote));
+  if (full) texts.push_back(std::string(mirexa::GlossaryFullMessage) + "\r" + in);
   const auto boxes = client.platform.messageBoxes;
-  if (boxes.size() != (full ? 1u : 0u)) Fail("unexpected message boxes on reading", data, size);
-  if (full && boxes[0].text != std::string(mirexa::GlossaryFullMessage) + "\r" + in)
-    Fail("wrong message for a full glossary", data, size);
+  if (boxes.size() != texts.size()) Fail("unexpected message boxes on reading", data, size);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (boxes[i].text != texts[i] || boxes[i].style != mirexa::MbStop)
+      Fail("wrong notice on reading", data, size);
 
   std::string written;
   for (const std::string& line : expected) written += line + "\r\n";

@@ -14,10 +14,11 @@
 #include "app/startup.h"
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
-#include "platform/program_names.h"
+#include "exchange/glossary_export.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_support.h"
+#include "system/program_names.h"
 
 namespace {
 
@@ -192,6 +193,28 @@ void SettingsSeeds() {
   Seed("settings", "trailing-bytes", trailing);
 }
 
+// Tables for the import: what Export writes, and the shapes other programs
+// write.
+void ImportSeeds() {
+  mirexa::EntryList list;
+  for (const std::string& line : {Line("ABC", "First entry"), Line("A,B", "Say \"hi\""),
+                                  Line("\xe9t\xe9", "caf\xe9 \x80"), Line("K", "a\tb")})
+    list.InsertUnique(line);
+  std::string csv;
+  std::string tsv;
+  if (!mirexa::ExportBytes(list, mirexa::TableFormat::Csv, csv) ||
+      !mirexa::ExportBytes(list, mirexa::TableFormat::Tsv, tsv))
+    std::exit(1);
+  Seed("import", "exported-csv", csv);
+  Seed("import", "exported-tsv", tsv);
+  Seed("import", "bom-lf", "\xEF\xBB\xBFKey,Description\nabc,one\nabc,two\n");
+  Seed("import", "windows-1252", "\xe9t\xe9,\x9cuvre \x80\r\nk,\x81\r\n");
+  Seed("import", "quotes", "\"a\"\"b\",\"line\r\nbreak\"\r\n\"open,x\r\n");
+  Seed("import", "reasons",
+       "only\r\n,d\r\nk,\r\nabcdefgh,d\r\nk," + std::string(70, 'd') + "\r\nk,\xE6\x97\xA5\r\n");
+  Seed("import", "blank-rows", ",,\r\n\r\n  ,  \r\nz,z,extra\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,5 +225,6 @@ int main(int argc, char** argv) {
   corpus = argv[1];
   EntrySeeds();
   SettingsSeeds();
+  ImportSeeds();
   return 0;
 }

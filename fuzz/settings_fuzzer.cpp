@@ -14,10 +14,10 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
-#include "platform/program_names.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_support.h"
 #include "support/settings_model.h"
+#include "system/program_names.h"
 
 namespace {
 

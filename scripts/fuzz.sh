@@ -1,6 +1,6 @@
 #!/bin/sh
-# Fuzzes the two readers of the program: glossary files and the settings
-# file (harnesses in fuzz/).
+# Fuzzes the readers of the program: glossary files, the settings file and
+# the tables that Import reads (harnesses in fuzz/).
 #
 #   scripts/fuzz.sh            build, replay the committed corpora, then fuzz
 #                              each reader for MIREXA_FUZZ_SECONDS (default 60)
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 mode=${1:-fuzz}
 seconds=${MIREXA_FUZZ_SECONDS:-60}
-readers="entry settings"
+readers="entry settings import"
 cxx=${MIREXA_FUZZ_CXX:-clang++-14}
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
@@ -99,13 +99,17 @@ case "$mode" in
     echo "== entry file reader (entry corpus)"
     llvm-cov-14 report "$build/entry_fuzzer" -instr-profile="$build/entry.profdata" \
       "$root/src/entry/entry_file.cpp" "$root/src/entry/entry_list.cpp" \
-      "$root/src/platform/safe_save.cpp"
+      "$root/src/system/safe_save.cpp"
     echo "== settings file reader (settings corpus)"
     llvm-cov-14 report "$build/settings_fuzzer" -instr-profile="$build/settings.profdata" \
-      "$root/src/platform/object_stream.cpp" "$root/src/app/settings_file.cpp" \
-      "$root/src/platform/platform_window.cpp" "$root/src/listview/list_font.cpp" \
+      "$root/src/framework/object_stream.cpp" "$root/src/app/settings_file.cpp" \
+      "$root/src/framework/platform_window.cpp" "$root/src/listview/list_font.cpp" \
       "$root/src/listview/scroll_list_window.cpp" "$root/src/listview/string_list_view.cpp" \
       "$root/src/document/document_window.cpp"
+    echo "== table import (import corpus)"
+    llvm-cov-14 report "$build/import_fuzzer" -instr-profile="$build/import.profdata" \
+      "$root/src/exchange/glossary_import.cpp" "$root/src/exchange/table_text.cpp" \
+      "$root/src/exchange/text_encoding.cpp" "$root/src/exchange/glossary_export.cpp"
     ;;
   *)
     echo "usage: $0 [coverage]" >&2

@@ -2,8 +2,8 @@
 # Sets up a Debian 12 machine for Mirexa, builds it, and then either starts
 # the program (`run`) or runs every test (`test`).
 #
-#   scripts/setup.sh run    install what is missing, build, start mirexa
-#   scripts/setup.sh test   install what is missing, build, run all tests
+#   scripts/setup.sh run    install what building and running need, build, start mirexa
+#   scripts/setup.sh test   install that and what the tests need, build, run all tests
 #
 # Run as root it installs the missing Debian packages itself; otherwise it
 # prints the one apt-get line to run and stops.
@@ -12,11 +12,31 @@ set -eu
 mode=${1:-run}
 cd "$(dirname "$0")/.."
 
-# Packages installed with their recommendations, then those without.
-packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-qt6-base-dev libfontconfig-dev xvfb xauth xdotool x11-utils fonts-dejavu-core \
-clang libclang-rt-14-dev hyperfine"
-packages_plain="openbox imagemagick"
+# What building and running the program need: the compiler and build tools,
+# Qt with its SVG plug-ins (the icons), fontconfig, libcsv (import and
+# export of tables) and one fixed-pitch font.
+run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libfontconfig-dev \
+libcsv-dev fonts-dejavu-core"
+# What the tests add: the test and benchmark libraries, the sanitizers' and
+# fuzzer's compiler, the format checker, a private X server with the tools
+# that drive it, the desktops' file dialogs through Qt's GTK and portal
+# themes (with a session bus for the portal), and the desktop-entry checker.
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
+qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils"
+# Installed without their recommendations.
+test_packages_plain="openbox imagemagick qt6-base-private-dev"
+
+case "$mode" in
+  run)
+    packages=$run_packages
+    packages_plain=""
+    ;;
+  *)
+    packages="$run_packages $test_packages"
+    packages_plain=$test_packages_plain
+    ;;
+esac
 
 missing() {
   for p in "$@"; do
@@ -43,7 +63,9 @@ fi
 
 case "$mode" in
   run)
-    cmake --preset release >/dev/null
+    # The program alone: without the tests and benchmarks, whose libraries
+    # this mode does not install.
+    cmake --preset release -DMIREXA_BUILD_TESTS=OFF -DMIREXA_BUILD_BENCH=OFF >/dev/null
     cmake --build --preset release --target mirexa
     exec ./build/release/src/mirexa
     ;;

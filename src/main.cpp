@@ -2,8 +2,8 @@
 //
 // The program works out its names from the executable and the environment,
 // builds the main window with its menu bar, restores the desktop (or opens
-// one empty document), and runs the event loop with the idle hook that keeps
-// the menu states up to date. The command line is not read.
+// one empty document), opens the files named on the command line, and runs
+// the event loop with the idle hook that keeps the menu states up to date.
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,10 +16,12 @@
 
 #include "app/list_app.h"
 #include "app/startup.h"
-#include "platform/program_names.h"
-#include "platform/qt/font_warm_up.h"
-#include "platform/qt/main_window.h"
-#include "platform/qt/qt_platform.h"
+#include "qt/display_guard.h"
+#include "qt/font_warm_up.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
+#include "system/program_names.h"
+#include "system/version.h"
 
 extern char** environ;
 
@@ -38,18 +40,20 @@ std::string WorkingDirectory() {
   return error ? std::string() : cwd.string();
 }
 
-// The status of a main window that could not be created.
-constexpr int MainWindowFailed = -5;
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirexa::DisplayGuard displayGuard(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
+  displayGuard.Started();
+  // What Qt left of the command line names files; their bytes are the names.
+  const std::vector<std::string> files = mirexa::CommandLineFiles(
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), WorkingDirectory());
   // The font configuration loads while the main window is made; showing it
   // measures the menu bar's text.
   mirexa::FontWarmUp fonts;
   QApplication::setApplicationName(QStringLiteral("Mirexa"));
-  QApplication::setApplicationVersion(QStringLiteral("2.4"));
+  QApplication::setApplicationVersion(QString::fromLatin1(mirexa::ProgramVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral("mirexa"));
 
   const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
@@ -61,12 +65,10 @@ int main(int argc, char** argv) {
   {
     mirexa::MainWindow window(app.Frame(), platform);
     window.winId();
-    if (window.windowHandle() == nullptr) app.SetStatus(MainWindowFailed);
+    if (window.windowHandle() == nullptr) app.SetStatus(mirexa::InvalidWindowStatus);
 
     if (app.Status() != 0) {
-      char text[64];
-      std::snprintf(text, sizeof text, "Error code = %d. Continue?", app.Status());
-      platform.AppMessageBox(nullptr, text, "Application Error", mirexa::MbStopYesNo);
+      mirexa::ContinueAfterError(platform, app.Status());
       return 0;
     }
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     fonts.Finish();
     window.show();
     app.SetUpFrame();
+    if (!app.Frame().QuitRequested()) app.Frame().OpenFiles(files);
     if (!app.Frame().QuitRequested()) {
       mirexa::InstallIdleHook(app, &window);
       QApplication::exec();

@@ -21,7 +21,9 @@ void ListApp::SetUpFrame() {
 }
 
 void ListApp::IdleHook() {
-  if (frame_ != nullptr) frame_->Idle();
+  if (frame_ == nullptr) return;
+  frame_->Idle();
+  frame_->UpdateExtensionCommands();
 }
 
 }  // namespace mirexa

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "platform/object_stream.h"
+#include "framework/object_stream.h"
 #include "platform/platform.h"
 
 namespace mirexa {
@@ -24,8 +24,9 @@ class ListApp {
 
   // The frame's set-up (restore the desktop or open one document).
   void SetUpFrame();
-  // Run once after each burst of events: the frame's availability step and
-  // then the active document's. Posts nothing.
+  // Run once after each burst of events: the frame's availability step,
+  // then the active document's, then the commands beyond the classic menu.
+  // Posts nothing.
   void IdleHook();
 
  private:

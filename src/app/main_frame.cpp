@@ -3,65 +3,22 @@
 // settings_file.cpp.
 #include "app/main_frame.h"
 
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "document/command_availability.h"
-#include "platform/program_names.h"
 #include "resources/commands.h"
+#include "system/program_names.h"
 
 namespace mirexa {
 
 namespace {
 
-// The status the class library reports for a window it could not create.
-constexpr int InvalidWindowStatus = -5;
-// Yes / No with the stop icon.
-constexpr int MbYesNoStop = 4 | MbStop;
-
-// A value in kilobytes from a "Name:   12345 kB" line of /proc/meminfo, or 0.
-unsigned long long MemInfoBytes(const std::string& name) {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string line;
-  while (std::getline(meminfo, line)) {
-    if (line.compare(0, name.size(), name) != 0 || line.size() <= name.size() ||
-        line[name.size()] != ':')
-      continue;
-    std::istringstream fields(line.substr(name.size() + 1));
-    unsigned long long kilobytes = 0;
-    if (fields >> kilobytes) return kilobytes * 1024;
-    return 0;
-  }
-  return 0;
-}
-
-// Bytes of address space the process has mapped already (VmSize), or 0.
-unsigned long long MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) != 0) continue;
-    std::istringstream fields(line.substr(7));
-    unsigned long long kilobytes = 0;
-    if (fields >> kilobytes) return kilobytes * 1024;
-  }
-  return 0;
-}
-
-// What the Memory usage box reports.
+// What the Memory usage box reports, from the system's figures.
 //
 // Free memory is what new allocations can still get without pushing other
-// programs out: the kernel's MemAvailable estimate (physical pages that are
-// free or can be reclaimed at once). Where /proc/meminfo is missing, the
-// free physical pages.
+// programs out (on Linux the kernel's MemAvailable estimate).
 //
 // Largest block is the largest single allocation that could succeed and be
 // used: no larger than the free memory, and no larger than what the address
@@ -70,35 +27,21 @@ unsigned long long MappedBytes() {
 // process maps already. No allocation is tried: a trial would only measure
 // the kernel's overcommit policy, and on a 64-bit system almost any size
 // "succeeds" until its pages are touched.
-void MeasureMemory(unsigned long long& freeBytes, unsigned long long& largestBytes) {
-  freeBytes = MemInfoBytes("MemAvailable");
-#if defined(_SC_AVPHYS_PAGES)
-  if (freeBytes == 0) {
-    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-      freeBytes =
-          static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
-  }
-#endif
-
+void MeasureMemory(const MemoryFigures& figures, unsigned long long& freeBytes,
+                   unsigned long long& largestBytes) {
+  freeBytes = figures.available;
   unsigned long long addressSpace = std::numeric_limits<std::uintptr_t>::max();
-#if defined(RLIMIT_AS)
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      limit.rlim_cur < addressSpace)
-    addressSpace = limit.rlim_cur;
-#endif
-  const unsigned long long mapped = MappedBytes();
-  const unsigned long long headroom = addressSpace > mapped ? addressSpace - mapped : 0;
-
+  if (figures.addressLimit != 0 && figures.addressLimit < addressSpace)
+    addressSpace = figures.addressLimit;
+  const unsigned long long headroom =
+      addressSpace > figures.mapped ? addressSpace - figures.mapped : 0;
   largestBytes = freeBytes < headroom ? freeBytes : headroom;
 }
 
 }  // namespace
 
-MainFrame::MainFrame(Platform& platform, TypeRegistry& registry)
-    : DocumentFrame(platform), registry_(registry) {
+MainFrame::MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files)
+    : DocumentFrame(platform), registry_(registry), files_(files) {
   SetStoredTitle("Mirexa");
   registry_.Register(DocumentWindowType,
                      [this](ObjectStream& stream) -> std::unique_ptr<Streamable> {
@@ -109,10 +52,18 @@ MainFrame::MainFrame(Platform& platform, TypeRegistry& registry)
 MainFrame::~MainFrame() { DestroyAllDocuments(); }
 
 void MainFrame::SetUp() {
+  // Saves killed half way are undone before any file is read.
+  RecoverInterruptedSaves(GetPlatform(), Element());
   if (LoadDesktop()) return;
   std::unique_ptr<DocumentWindow> document = MakeDocument();
   document->Attr.style |= WsMaximize;
   CreateDocumentWindow(std::move(document));
+}
+
+bool ContinueAfterError(Platform& platform, int status) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Error code = %d. Continue?", status);
+  return platform.AppMessageBox(nullptr, text, "Application Error", MbStopYesNo) != IdNo;
 }
 
 std::unique_ptr<DocumentWindow> MainFrame::MakeDocument() {
@@ -125,22 +76,30 @@ DocumentWindow* MainFrame::CreateDocumentWindow(std::unique_ptr<DocumentWindow> 
   DocumentWindow& adopted = AdoptDocument(std::move(document));
   if (GetPlatform().CreateMdiChild(adopted) != nullptr) return &adopted;
 
-  char text[64];
-  std::snprintf(text, sizeof text, "Error code = %d. Continue?", InvalidWindowStatus);
-  if (GetPlatform().AppMessageBox(nullptr, text, "Application Error", MbYesNoStop) == IdNo)
-    quitRequested_ = true;
+  if (!ContinueAfterError(GetPlatform(), InvalidWindowStatus)) quitRequested_ = true;
   DestroyDocument(&adopted);
   return nullptr;
 }
 
-void MainFrame::Command(int commandId) {
+void MainFrame::OpenFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    DocumentWindow* document = AddDocumentWindow();
+    if (document == nullptr) {
+      if (quitRequested_) return;
+      continue;
+    }
+    document->OpenNamedFile(path);
+  }
+}
+
+void MainFrame::Command(CommandId commandId) {
   if (DocumentWindow* active = ActiveDocument();
       active != nullptr && active->HandleCommand(commandId))
     return;
   HandleCommand(commandId);
 }
 
-bool MainFrame::HandleCommand(int commandId) {
+bool MainFrame::HandleCommand(CommandId commandId) {
   Platform& platform = GetPlatform();
   switch (commandId) {
     case CmdFileNew:
@@ -183,7 +142,7 @@ bool MainFrame::HandleCommand(int commandId) {
     case CmdMemoryUsage: {
       unsigned long long freeBytes = 0;
       unsigned long long largestBytes = 0;
-      MeasureMemory(freeBytes, largestBytes);
+      MeasureMemory(files_.Memory(), freeBytes, largestBytes);
       platform.AppMessageBox(Element(), MemoryUsageText(freeBytes, largestBytes), "Memory usage",
                              MbInformation);
       return true;
@@ -223,11 +182,43 @@ void MainFrame::ShutDown() {
 
 bool MainFrame::QuerySessionEnd() { return CanClose(); }
 
+bool MainFrame::RequestClose() {
+  if (closing_ || ended_) return ended_;
+  if (!sessionEnded_) {
+    closing_ = true;
+    const bool agreed = CanClose();
+    closing_ = false;
+    if (!agreed) return false;
+  }
+  EndProgram();
+  return true;
+}
+
+void MainFrame::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  // Every document agreed when the session ended; the settings file stays
+  // as it was.
+  if (sessionEnded_)
+    DestroyAllDocuments();
+  else
+    ShutDown();
+  sessionEnded_ = false;
+}
+
+bool MainFrame::EndSession(bool mayAsk) {
+  if (ended_) return true;
+  if (mayAsk && !QuerySessionEnd()) return false;
+  sessionEnded_ = true;
+  return true;
+}
+
 void MainFrame::UpdateCommandAvailability() {
   Platform& platform = GetPlatform();
   if (DocumentCount == 0) {
     EnableDocumentCommands(platform, false);
     EnableEntryCommands(platform, false);
+    SetHistoryCommands(platform, nullptr);
     return;
   }
   EnableDocumentCommands(platform, true);
@@ -240,7 +231,18 @@ void MainFrame::Idle() {
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
   // event loop again and keep an idle program busy.
-  if (DocumentWindow* active = ActiveDocument(); active != nullptr) active->UpdateEntryCommands();
+  if (DocumentWindow* active = ActiveDocument(); active != nullptr)
+    active->UpdateEntryCommands();
+  else
+    SetHistoryCommands(GetPlatform(), nullptr);
+}
+
+void MainFrame::UpdateExtensionCommands() {
+  GetPlatform().SetCommandEnabled(CmdFilter, DocumentCount > 0 && ActiveDocument() != nullptr);
+  const DocumentWindow* active = DocumentCount > 0 ? ActiveDocument() : nullptr;
+  const EntryList* list = active != nullptr ? active->OwnedList() : nullptr;
+  GetPlatform().SetCommandEnabled(CmdImport, list != nullptr);
+  GetPlatform().SetCommandEnabled(CmdExport, list != nullptr && list->LineCount() > 0);
 }
 
 std::string MainFrame::AboutText() {

@@ -9,16 +9,25 @@
 
 #include "document/document_frame.h"
 #include "document/document_window.h"
-#include "platform/object_stream.h"
+#include "framework/object_stream.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
+
+// The status of a window that the platform could not create.
+inline constexpr int InvalidWindowStatus = -5;
+
+// The "Application Error" box for a bad status: "Error code = N. Continue?"
+// with the stop icon, Yes and No. True when the user chose Yes.
+bool ContinueAfterError(Platform& platform, int status);
 
 class MainFrame : public DocumentFrame {
  public:
   // `registry` holds the persistent types; the frame registers the document
   // type (10105) in it, bound to itself. A registry serves one frame: a
   // second registration of the type would be ignored.
-  MainFrame(Platform& platform, TypeRegistry& registry);
+  // The Memory usage box reports the figures of `files`.
+  MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files = SystemFileOps());
   ~MainFrame() override;
 
   const char* WindowClassName() const override { return "MIRXMAIN"; }
@@ -34,10 +43,17 @@ class MainFrame : public DocumentFrame {
   // Error" box) when the window cannot be created.
   DocumentWindow* AddDocumentWindow();
 
+  // Opens each file (bytes, a full path) in a new document window, as Open
+  // does once its name is chosen, in order, so that the last one is active.
+  // Used for the files named on the command line (after the desktop is
+  // restored) and for files dropped on the main window. Stops when a window
+  // cannot be created and the user chose to end the program.
+  void OpenFiles(const std::vector<std::string>& paths);
+
   // A menu or accelerator command: the active document first, then the frame.
-  void Command(int commandId);
+  void Command(CommandId commandId);
   // The frame's own command table; false for a command it does not handle.
-  bool HandleCommand(int commandId);
+  bool HandleCommand(CommandId commandId);
 
   // Asks every document, oldest first; false at the first refusal.
   bool CanClose();
@@ -48,10 +64,35 @@ class MainFrame : public DocumentFrame {
   // writes no settings file. True when every document agreed.
   bool QuerySessionEnd();
 
+  // How the program ends. The settings file is written once, by the close
+  // that the documents agreed to. After a desktop session end that every
+  // document agreed to, nothing is asked again and no settings file is
+  // written; when the user works on instead (the session end was cancelled
+  // by another program), the usual close comes back.
+  //
+  // The main window is being closed: asks the documents (CanClose) and, when
+  // they agree, shuts down. True when the program has ended and the window
+  // may close; false while a close is already asking.
+  bool RequestClose();
+  // The event loop has ended: ends the program as an agreed close does,
+  // without asking; nothing happens once it has ended.
+  void EndProgram();
+  // The desktop session is ending; `mayAsk` is false when no question may be
+  // shown. True when the session may end.
+  bool EndSession(bool mayAsk);
+  // A key or a click after a session end: the session goes on.
+  void ResumeAfterSessionEnd() { sessionEnded_ = false; }
+  bool SessionEnded() const { return sessionEnded_; }
+  bool Ended() const { return ended_; }
+
   // The frame's step of command availability.
   void UpdateCommandAvailability();
   // One idle pass: the frame's step, then the active document's step.
   void Idle();
+  // The commands beyond the classic set, switched after the idle pass:
+  // Filter and Import need an active document, Export one that holds an
+  // entry.
+  void UpdateExtensionCommands();
 
   bool LoadDesktop();
   void SaveDesktop();
@@ -80,7 +121,11 @@ class MainFrame : public DocumentFrame {
   void NumberByStacking();
 
   TypeRegistry& registry_;
+  FileOps& files_;
   bool quitRequested_ = false;
+  bool closing_ = false;       // a close is asking the documents
+  bool ended_ = false;         // the program has ended: nothing is left to do
+  bool sessionEnded_ = false;  // the documents agreed that the session ends
 };
 
 }  // namespace mirexa

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "app/main_frame.h"
-#include "platform/program_names.h"
+#include "system/program_names.h"
 
 namespace mirexa {
 
@@ -69,12 +69,14 @@ void MainFrame::CreateRestoredWindows() {
     firstWithNumber.emplace(document->StackingNumber, document);
 
   // Bottom-most first, so that the last one created is on top and active.
+  platform.BeginMdiBatch();
   for (std::uint16_t number = 1; number != 0; ++number) {
     const auto it = firstWithNumber.find(number);
     if (it == firstWithNumber.end() || !create(*it->second)) break;
   }
   for (DocumentWindow* document : documents)
     if (document->StackingNumber == 0 && !create(*document)) break;
+  platform.EndMdiBatch();
 
   // A document left without a screen window could be neither seen nor
   // closed, yet would count as open; it goes (its file is untouched).

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "listview/string_list_view.h"
+#include "system/version.h"
 
 namespace mirexa {
 
 namespace {
 
 constexpr std::size_t MaxExeNameLength = 8;
-constexpr std::string_view VersionSuffix = " v2.4";
 
 // Makes `path` absolute against `cwd` and removes "." and ".." components and
 // repeated separators. The result has no trailing separator, except for the
@@ -76,16 +76,34 @@ bool FindSetting(const std::vector<std::string>& environment, std::string& value
   return false;
 }
 
-bool PathExists(const std::string& path) {
+// The value of the variable `name` (exact case), or empty.
+std::string ValueOf(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string& entry : environment)
+    if (entry.size() > name.size() && entry[name.size()] == '=' && entry.starts_with(name))
+      return entry.substr(name.size() + 1);
+  return {};
+}
+
+bool PathExists(const std::string& path, FileOps& files) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return files.Stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
 
+std::string StateDirectoryFrom(const std::vector<std::string>& environment) {
+  const std::string state = ValueOf(environment, "XDG_STATE_HOME");
+  if (!state.empty() && state.front() == '/')
+    return WithSeparator(NormalizePath(state, "/")) + "mirexa/";
+  const std::string home = ValueOf(environment, "HOME");
+  if (!home.empty() && home.front() == '/')
+    return WithSeparator(NormalizePath(home, "/")) + ".local/state/mirexa/";
+  return {};
+}
+
 ProgramNames ComputeProgramNames(const std::string& exePath,
                                  const std::vector<std::string>& environment,
-                                 const std::string& cwd) {
+                                 const std::string& cwd, FileOps& files) {
   ProgramNames names;
 
   const std::string fullExe = NormalizePath(exePath, cwd);
@@ -109,13 +127,46 @@ ProgramNames ComputeProgramNames(const std::string& exePath,
     const std::string directory = NormalizePath(setting, cwd);
     // Anything under that name passes, a plain file included; opening the
     // settings file below it then fails like a missing file.
-    if (PathExists(directory)) names.SettingsDirectory = WithSeparator(directory);
+    if (PathExists(directory, files)) names.SettingsDirectory = WithSeparator(directory);
   }
 
-  names.ProgramTitle = names.ExeName + std::string(VersionSuffix);
+  names.ProgramTitle = names.ExeName + " v" + ProgramVersion;
   names.SettingsFile = names.SettingsDirectory + names.ExeName + ".SET";
   names.SettingsHeader = names.ProgramTitle + " settings" + '\x1a';
+  names.StateDirectory = StateDirectoryFrom(environment);
   return names;
+}
+
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
+                                          const std::string& cwd) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument.empty()) continue;
+    // Only "." and repeated separators are tidied away: a ".." is left to the
+    // system, which knows whether the folder before it is a link.
+    std::string name = argument;
+    if (name.front() != '/') name = WithSeparator(cwd.empty() ? "/" : cwd) + name;
+    std::string tidy;
+    std::string_view rest(name);
+    while (!rest.empty()) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view part = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      if (part.empty() || part == ".") continue;
+      tidy += '/';
+      tidy += part;
+    }
+    // A name that ends in a separator names a folder; it stays one, so that
+    // opening it fails as it should.
+    if (name.back() == '/') tidy += '/';
+    files.push_back(tidy.empty() ? std::string("/") : tidy);
+  }
+  return files;
 }
 
 void RegisterPersistentTypes(TypeRegistry& registry) { RegisterListViewTypes(registry); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/document_window.h"
+#include "system/file_patterns.h"
 
 namespace mirexa {
 
@@ -42,7 +43,10 @@ void DocumentFrame::DestroyDocument(DocumentWindow* document) {
 }
 
 void DocumentFrame::DestroyAllDocuments() {
+  if (documents_.empty()) return;
+  platform_.BeginMdiBatch();
   while (!documents_.empty()) DestroyDocument(documents_.back().get());
+  platform_.EndMdiBatch();
 }
 
 DocumentWindow* DocumentFrame::ActiveDocument() const { return DocumentOf(platform_.MdiActive()); }
@@ -52,6 +56,11 @@ DocumentWindow* DocumentFrame::DocumentOf(WindowElement* element) const {
   for (const auto& document : documents_)
     if (document->Element() == element) return document.get();
   return nullptr;
+}
+
+void DocumentFrame::RememberChosenFile(std::string_view path) {
+  std::string folder = FolderOf(path);
+  if (!folder.empty()) dialogFolder_ = std::move(folder);
 }
 
 }  // namespace mirexa

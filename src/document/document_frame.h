@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "framework/platform_window.h"
 #include "platform/platform.h"
-#include "platform/platform_window.h"
 
 namespace mirexa {
 
@@ -38,8 +40,18 @@ class DocumentFrame : public PlatformWindow {
   // The document shown by a screen window, or null.
   DocumentWindow* DocumentOf(WindowElement* element) const;
 
+  // The folder where every file-name dialog starts: that of the last file
+  // chosen in any of them during the run, with its trailing separator; empty
+  // (the directory the program started in) until one was chosen. The
+  // process's own current directory is never changed, and the folder is not
+  // stored in the settings file.
+  const std::string& DialogFolder() const { return dialogFolder_; }
+  // Notes the folder of a path that a file-name dialog returned.
+  void RememberChosenFile(std::string_view path);
+
  private:
   Platform& platform_;
+  std::string dialogFolder_;
   std::vector<std::unique_ptr<DocumentWindow>> documents_;
 };
 

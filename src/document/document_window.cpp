@@ -9,8 +9,10 @@
 #include "document/command_availability.h"
 #include "document/document_frame.h"
 #include "entry/entry_line.h"
-#include "platform/program_names.h"
+#include "entry/entry_text.h"
 #include "resources/commands.h"
+#include "system/file_patterns.h"
+#include "system/program_names.h"
 
 namespace mirexa {
 
@@ -27,18 +29,9 @@ constexpr std::size_t MaxClassicNameLength = FileNameFieldSize - 1;  // 79
 // reader takes the caption when it agrees with those 79 bytes.
 constexpr std::uint8_t LongNameMark = 0xFF;
 
-constexpr const char* PatternAll = "*.MRX";
-
-// Columns 2-8 and 10-78 of a line, as the searches look at them.
-constexpr int KeyColumn = 2;
-constexpr int KeyWidth = 7;
-constexpr int DescriptionColumn = 10;
-constexpr int DescriptionWidth = 69;
-
-EntryLine KeyField(std::string_view line) { return SubString(line, KeyColumn, KeyWidth); }
-EntryLine DescriptionField(std::string_view line) {
-  return SubString(line, DescriptionColumn, DescriptionWidth);
-}
+// The most bytes the filter's text holds (a line's length).
+constexpr std::size_t MaxFilterText = MaxLineLength;
+constexpr char Escape = 27;
 
 // The text of a NUL-terminated dialog buffer of `size` bytes.
 std::string BufferText(const char* buffer, int size) {
@@ -86,6 +79,7 @@ DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
     SetList(std::make_unique<EntryList>());
   else
     SetList(LoadEntryFile(fileName_, *this));
+  RememberDiskIdentity();
   // The stored attributes stay as they are: a restored window comes back as it stood.
   ++frame_.DocumentCount;
   ResetState();
@@ -120,12 +114,45 @@ void DocumentWindow::CloseWindow() {
 
 void DocumentWindow::DefaultAction(int /*row*/) { ChangeEntry(); }
 
+void DocumentWindow::SetList(std::unique_ptr<EntryList> list) {
+  const bool wasOpen = filterOpen_;
+  filterOpen_ = false;
+  filterText_.clear();
+  filterRepeatedKeys_ = false;
+  shownQuery_ = FilterQuery();
+  // The steps belong to the list they were made on.
+  history_.Clear();
+  StringListView::SetList(std::move(list));
+  if (wasOpen) NotifyFilter(false);
+}
+
+bool DocumentWindow::OnCharacters(std::string_view typed) {
+  if (typed.empty() || OwnedList() == nullptr) return false;
+  if (typed == std::string_view(&Escape, 1)) {
+    if (!filterOpen_) return false;
+    CloseFilter();
+    return true;
+  }
+  for (char c : typed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  // A blank alone narrows nothing: it does not open the bar.
+  if (!filterOpen_ && typed.find_first_not_of(' ') == std::string_view::npos) return false;
+  const int current = MapToSource(CurrentRow());
+  filterOpen_ = true;
+  filterText_ += typed.substr(0, MaxFilterText - std::min(MaxFilterText, filterText_.size()));
+  ApplyFilter(current);
+  NotifyFilter(true);
+  return true;
+}
+
 Platform& DocumentWindow::GetPlatform() { return frame_.GetPlatform(); }
 
 bool DocumentWindow::QueryClose() {
   if (!modified_) return true;
-  const int answer = GetPlatform().AppMessageBox(Element(), "Save changes?\r\r" + fileName_,
-                                                 Names().ExeName, MbQuestion);
+  const DialogResult answer = GetPlatform().AppMessageBox(
+      Element(), "Save changes?\r\r" + fileName_, Names().ExeName, MbQuestion);
   if (answer == IdYes) {
     SaveFile();
     return !modified_;
@@ -138,17 +165,25 @@ void DocumentWindow::ResetState() {
   searchText_.clear();
   searchKind_ = SearchKindValue::None;
   modified_ = false;
+  history_.SetClean();
   SetWindowCaption(fileName_);
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
 void DocumentWindow::ClearDocument() {
   fileName_.clear();
+  diskIdentity_ = {};
   SetList(std::make_unique<EntryList>());
   ResetState();
 }
 
 void DocumentWindow::SetModified(bool modified) {
+  // Cleared after a complete write: the list now is what the file holds.
+  if (!modified) history_.SetClean();
+  ShowModified(modified);
+}
+
+void DocumentWindow::ShowModified(bool modified) {
   if (modified_ == modified) return;
   modified_ = modified;
   if (modified) {
@@ -159,31 +194,68 @@ void DocumentWindow::SetModified(bool modified) {
   }
 }
 
+std::string DocumentWindow::DialogStart(std::string_view name) const {
+  return frame_.DialogFolder() + std::string(name);
+}
+
+bool DocumentWindow::ChooseFile(FileDialogKind kind, std::string_view caption, std::string& path,
+                                std::string_view patterns) {
+  if (GetPlatform().FileNameDialog(Element(), kind, caption, path, patterns) != IdOk) return false;
+  frame_.RememberChosenFile(path);
+  return true;
+}
+
 void DocumentWindow::OpenFile() {
   if (!QueryClose()) return;
-  std::string path = PatternAll;
-  if (GetPlatform().FileNameDialog(Element(), FileDialogKind::Open, "File Open", path) != IdOk)
-    return;
+  std::string path = DialogStart(GlossaryPattern);
+  if (!ChooseFile(FileDialogKind::Open, "File Open", path)) return;
+  OpenNamedFile(path);
+}
+
+void DocumentWindow::OpenNamedFile(std::string path) {
   ClearDocument();
-  fileName_ = path;
+  fileName_ = std::move(path);
   SetList(LoadEntryFile(fileName_, *this));
+  RememberDiskIdentity();
   ResetState();
+}
+
+void DocumentWindow::KeepEntryCurrent(std::string_view line) {
+  EntryList* list = OwnedList();
+  if (list == nullptr) return;
+  const LocateResult where = list->LocateLine(line);
+  if (Narrowed()) {
+    // The entry is still there and still matches; without it the first
+    // shown row becomes current.
+    std::vector<int> shown = FilterEntries(*list, shownQuery_);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), where.index);
+    const int row = where.found && it != shown.end() && *it == where.index
+                        ? static_cast<int>(it - shown.begin())
+                        : 0;
+    ShowOnlyRows(std::move(shown), row);
+    NotifyFilter(false);
+  } else {
+    SetLastRow(list->LineCount() - 1);
+    SetCurrentRow(where.found ? where.index : 0);
+    if (filterOpen_) NotifyFilter(false);
+  }
 }
 
 void DocumentWindow::MergeFile() {
   EntryList* list = OwnedList();
   if (list == nullptr) return;
-  std::string path = PatternAll;
-  if (GetPlatform().FileNameDialog(Element(), FileDialogKind::Open, "File Merge", path) != IdOk)
-    return;
+  std::string path = DialogStart(GlossaryPattern);
+  if (!ChooseFile(FileDialogKind::Open, "File Merge", path)) return;
   const EntryLine current = GetLine(CurrentRow());
+  const int indexBefore = MapToSource(CurrentRow());
   const int countBefore = list->LineCount();
-  ReadEntryFile(path, *list, *this);
+  LineBatch added;
+  ReadEntryFile(path, *list, *this, SystemFileOps(), &added);
   if (list->LineCount() <= countBefore) return;
 
-  SetLastRow(list->LineCount() - 1);
-  const LocateResult where = list->LocateLine(current);
-  SetCurrentRow(where.found ? where.index : 0);
+  KeepEntryCurrent(current.View());
+  // Undone, the merge takes out what it put in.
+  history_.Record(EntryEdit("Merge", std::move(added), {}), indexBefore, MapToSource(CurrentRow()));
   SetModified(true);
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
@@ -195,18 +267,25 @@ void DocumentWindow::SaveFile() {
     SaveFileAs();
     return;
   }
-  WriteEntryFile(fileName_, *list, *this);
+  if (!MayOverwrite()) return;
+  WriteToFile(*list);
   RedrawList();
 }
 
 void DocumentWindow::SaveFileAs() {
   const EntryList* list = OwnedList();
   if (list == nullptr || list->LineCount() == 0) return;
-  std::string path = fileName_;
-  if (GetPlatform().FileNameDialog(Element(), FileDialogKind::Save, "File Save As", path) != IdOk)
-    return;
+  // The dialog starts in the remembered folder with the document's own name
+  // preselected; before any file was chosen, beside the document's file.
+  std::string path =
+      frame_.DialogFolder().empty() ? fileName_ : DialogStart(FileNamePart(fileName_));
+  if (!ChooseFile(FileDialogKind::Save, "File Save As", path)) return;
+  // Another name is a file the document never saw; the dialog has asked
+  // about replacing it.
+  if (path == fileName_ && !MayOverwrite()) return;
+  if (path != fileName_) diskIdentity_ = {};
   fileName_ = path;
-  WriteEntryFile(fileName_, *list, *this);
+  WriteToFile(*list);
 
   // As ResetState, but the modified mark stays what the write left.
   searchKey_.clear();
@@ -214,6 +293,27 @@ void DocumentWindow::SaveFileAs() {
   searchKind_ = SearchKindValue::None;
   SetWindowCaption(modified_ ? "<" + fileName_ + ">" : fileName_);
   if (WindowElement* element = Element()) element->Invalidate(true);
+}
+
+bool DocumentWindow::MayOverwrite() {
+  const FileIdentity now = IdentityOf(fileName_);
+  // A file that vanished is written anew.
+  if (!now.exists || now == diskIdentity_) return true;
+  return GetPlatform().AppMessageBox(
+             Element(),
+             "Changed by another program since it was opened. Overwrite?\r\r" + fileName_,
+             Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
+}
+
+void DocumentWindow::RememberDiskIdentity() {
+  diskIdentity_ = fileName_.empty() ? FileIdentity{} : IdentityOf(fileName_);
+}
+
+void DocumentWindow::WriteToFile(const EntryList& list) {
+  WriteEntryFile(fileName_, list, *this);
+  // Whatever is there now, a new file or the old one put back, is this
+  // document's doing: the file was the expected one just before.
+  RememberDiskIdentity();
 }
 
 void DocumentWindow::AddEntry() {
@@ -225,23 +325,28 @@ void DocumentWindow::AddEntry() {
   if (GetPlatform().RunModal(Element(), DlgAdd, transfer) != IdOk) return;
 
   const EntryLine line = FieldsToLine(fields);
-  if (list->InsertUnique(line) == InsertResult::Full) {
+  const int indexBefore = MapToSource(CurrentRow());
+  EntryEdit step("Add", {}, LineBatch{line});
+  const EditResult result = step.Apply(*list);
+  if (result == EditResult::Full) {
     GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
-  // An identical line is not added again, but it becomes current all the same.
-  SetLastRow(list->LineCount() - 1);
-  SetCurrentRow(list->LocateLine(line).index);
+  // An identical line is not added again (and there is nothing to undo),
+  // but it becomes current all the same.
+  const int index = list->LocateLine(line).index;
+  ShowEditedEntry(index);
+  if (result == EditResult::Applied) history_.Record(std::move(step), indexBefore, index);
   SetModified(true);
 }
 
 void DocumentWindow::ChangeEntry() {
   EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) return;
-  const int row = CurrentRow();
-  if (row < 0 || row >= list->LineCount()) return;
+  if (list == nullptr || RowCount() == 0) return;
+  const int index = MapToSource(CurrentRow());
+  if (index < 0) return;
 
-  const EntryLine oldLine(list->LineAt(row));
+  const EntryLine oldLine(list->LineAt(index));
   EntryFields fields;
   LineToFields(oldLine, fields);
   std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
@@ -250,42 +355,79 @@ void DocumentWindow::ChangeEntry() {
 
   const EntryLine newLine = FieldsToLine(fields);
   if (newLine == oldLine) return;
-  list->RemoveAt(row);
-  if (list->InsertUnique(newLine) == InsertResult::Full) {
-    // Cannot happen with one line just taken out, but the entry is never lost.
-    list->InsertUnique(oldLine);
+  // A line equal to another entry merges into it: the list is one shorter.
+  EntryEdit step("Change", LineBatch{oldLine}, LineBatch{newLine});
+  if (step.Apply(*list) != EditResult::Applied) {
+    // Only when memory ran out; the entry is never lost.
     GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
-  // A line equal to another entry has merged into it: the list is one shorter.
-  SetLastRow(list->LineCount() - 1);
-  SetCurrentRow(list->LocateLine(newLine).index);
+  const int newIndex = list->LocateLine(newLine).index;
+  ShowEditedEntry(newIndex);
+  history_.Record(std::move(step), index, newIndex);
   SetModified(true);
   RedrawList();
 }
 
 void DocumentWindow::DeleteEntry() {
   EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) return;
-  const int row = CurrentRow();
-  if (row < 0 || row >= list->LineCount()) return;
+  if (list == nullptr || RowCount() == 0) return;
+  const int index = MapToSource(CurrentRow());
+  if (index < 0) return;
 
   EntryFields fields;
-  LineToFields(list->LineAt(row), fields);
+  LineToFields(list->LineAt(index), fields);
   std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
                                            TransferField{fields.description, DescriptionFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgDelete, transfer) != IdOk) return;
 
-  list->RemoveAt(row);
+  EntryEdit step("Delete", LineBatch{list->LineAt(index)}, {});
+  if (step.Apply(*list) != EditResult::Applied) return;
   // The row keeps its index, now the next entry; after the last one the
   // view moves up to the new last row (or -1 when nothing is left).
-  SetLastRow(list->LineCount() - 1);
+  if (Narrowed()) {
+    ShowOnlyRows(FilterEntries(*list, shownQuery_), CurrentRow());
+  } else {
+    SetLastRow(list->LineCount() - 1);
+  }
+  if (filterOpen_) NotifyFilter(false);
+  history_.Record(std::move(step), index, MapToSource(CurrentRow()));
   SetModified(true);
+}
+
+void DocumentWindow::Undo() {
+  EntryList* list = OwnedList();
+  if (list == nullptr) return;
+  ShowHistoryStep(history_.Undo(*list));
+}
+
+void DocumentWindow::Redo() {
+  EntryList* list = OwnedList();
+  if (list == nullptr) return;
+  ShowHistoryStep(history_.Redo(*list));
+}
+
+void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
+  EntryList* list = OwnedList();
+  if (!index.has_value() || list == nullptr) return;
+  if (list->LineCount() > 0) {
+    // As after an edit: a filter that would hide the entry goes.
+    ShowEditedEntry(std::clamp(*index, 0, list->LineCount() - 1));
+  } else if (Narrowed()) {
+    ShowOnlyRows({}, 0);
+    NotifyFilter(false);
+  } else {
+    SetLastRow(-1);
+    if (filterOpen_) NotifyFilter(false);
+  }
+  ShowModified(!history_.IsClean());
+  // The rows changed even where their number and the current row did not.
+  if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
 void DocumentWindow::FindKey() {
   const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) return;
+  if (list == nullptr || RowCount() == 0) return;
   std::array<char, KeyFieldSize> buffer{};
   std::array<TransferField, 1> transfer = {TransferField{buffer.data(), KeyFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgFindKey, transfer) != IdOk) return;
@@ -293,14 +435,14 @@ void DocumentWindow::FindKey() {
   searchKey_ = BufferText(buffer.data(), KeyFieldSize);
   // Every line begins with a blank and pads its key, so the first line not
   // below " " + key is the first key that begins with it, or the next one.
-  SetCurrentRow(list->LocateLine(" " + searchKey_).index);
+  SetCurrentRow(RowAtOrAfter(list->LocateLine(" " + searchKey_).index));
   RedrawList();
   searchKind_ = SearchKindValue::Key;
 }
 
 void DocumentWindow::FindDescription() {
   const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) return;
+  if (list == nullptr || RowCount() == 0) return;
   std::array<char, DescriptionFieldSize> buffer{};
   std::array<TransferField, 1> transfer = {TransferField{buffer.data(), DescriptionFieldSize}};
   if (GetPlatform().RunModal(Element(), DlgFindDescription, transfer) != IdOk) return;
@@ -325,8 +467,9 @@ void DocumentWindow::FindAgain() {
 
 bool DocumentWindow::MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit) {
   const EntryList* list = OwnedList();
-  for (int row = CurrentRow() + 1; list != nullptr && row < list->LineCount(); ++row) {
-    if (hit(list->LineAt(row))) {
+  const int rows = RowCount();
+  for (int row = CurrentRow() + 1; list != nullptr && row < rows; ++row) {
+    if (hit(list->LineAt(MapToSource(row)))) {
       SetCurrentRow(row);
       RedrawList();
       return true;
@@ -336,36 +479,34 @@ bool DocumentWindow::MoveToNextRowWhere(const std::function<bool(std::string_vie
 }
 
 void DocumentWindow::ScanForKey() {
-  const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0 || searchKey_.empty()) return;
+  if (OwnedList() == nullptr || RowCount() == 0 || searchKey_.empty()) return;
   const auto begins = [this](std::string_view line) {
-    return KeyField(line).View().starts_with(searchKey_);
+    return KeyColumns(line).View().starts_with(searchKey_);
   };
   if (MoveToNextRowWhere(begins)) return;
-  GetPlatform().AppMessageBox(
-      Element(), "\rNo entries matching \"" + searchKey_ + "\" found starting at current row.",
-      Names().ExeName, MbInformation);
+  GetPlatform().AppMessageBox(Element(),
+                              "\rNo entries matching \"" + EntryTextAsUtf8(searchKey_) +
+                                  "\" found starting at current row.",
+                              Names().ExeName, MbInformation);
 }
 
 void DocumentWindow::ScanForDescription() {
-  const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0 || searchText_.empty()) return;
+  if (OwnedList() == nullptr || RowCount() == 0 || searchText_.empty()) return;
   const auto contains = [this](std::string_view line) {
-    return DescriptionField(line).View().find(searchText_) != std::string_view::npos;
+    return DescriptionColumns(line).View().find(searchText_) != std::string_view::npos;
   };
   if (MoveToNextRowWhere(contains)) return;
-  GetPlatform().AppMessageBox(
-      Element(),
-      "No descriptions containing \"" + searchText_ + "\" found starting at current row.",
-      Names().ExeName, MbInformation);
+  GetPlatform().AppMessageBox(Element(),
+                              "No descriptions containing \"" + EntryTextAsUtf8(searchText_) +
+                                  "\" found starting at current row.",
+                              Names().ExeName, MbInformation);
 }
 
 void DocumentWindow::FindDuplicateKey() {
-  const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() < 2) return;
-  EntryLine previous = KeyField(GetLine(CurrentRow()));
+  if (OwnedList() == nullptr || RowCount() < 2) return;
+  EntryLine previous = KeyColumns(GetLine(CurrentRow()));
   const auto repeats = [&previous](std::string_view line) {
-    const EntryLine key = KeyField(line);
+    const EntryLine key = KeyColumns(line);
     if (key == previous) return true;
     previous = key;
     return false;
@@ -379,7 +520,94 @@ void DocumentWindow::GoToFirstRow() { SetCurrentRow(0); }
 
 void DocumentWindow::GoToLastRow() { SetCurrentRow(LastRow()); }
 
-bool DocumentWindow::HandleCommand(int commandId) {
+void DocumentWindow::OpenFilter() {
+  if (OwnedList() == nullptr) return;
+  filterOpen_ = true;
+  NotifyFilter(true);
+}
+
+void DocumentWindow::SetFilterText(std::string_view text) {
+  if (!filterOpen_ || OwnedList() == nullptr) return;
+  filterText_ = std::string(text.substr(0, MaxFilterText));
+  ApplyFilter(MapToSource(CurrentRow()));
+  NotifyFilter(false);
+}
+
+void DocumentWindow::SetFilterRepeatedKeys(bool on) {
+  if (!filterOpen_ || OwnedList() == nullptr) return;
+  filterRepeatedKeys_ = on;
+  ApplyFilter(MapToSource(CurrentRow()));
+  NotifyFilter(false);
+}
+
+void DocumentWindow::CloseFilter() {
+  if (!filterOpen_) return;
+  const int current = MapToSource(CurrentRow());
+  filterOpen_ = false;
+  filterText_.clear();
+  filterRepeatedKeys_ = false;
+  shownQuery_ = FilterQuery();
+  ShowAllRows(current < 0 ? 0 : current);
+  NotifyFilter(false);
+}
+
+FilterState DocumentWindow::Filter() const {
+  const EntryList* list = OwnedList();
+  return FilterState{filterOpen_, filterText_, filterRepeatedKeys_, RowCount(),
+                     list != nullptr ? list->LineCount() : 0};
+}
+
+void DocumentWindow::ApplyFilter(int current) {
+  const EntryList* list = OwnedList();
+  if (list == nullptr) return;
+  FilterQuery query = FilterQuery::Parse(filterText_, filterRepeatedKeys_);
+  if (query.ShowsAll()) {
+    if (Narrowed()) ShowAllRows(current < 0 ? 0 : current);
+  } else {
+    // Typing on narrows the rows shown already; only they can still match.
+    std::vector<int> shown = Narrowed() && query.Narrows(shownQuery_)
+                                 ? FilterEntries(*list, query, &ShownIndices())
+                                 : FilterEntries(*list, query);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), current);
+    const int row = current >= 0 && it != shown.end() && *it == current
+                        ? static_cast<int>(it - shown.begin())
+                        : 0;
+    ShowOnlyRows(std::move(shown), row);
+  }
+  shownQuery_ = std::move(query);
+}
+
+void DocumentWindow::ShowEditedEntry(int index) {
+  EntryList* list = OwnedList();
+  if (Narrowed()) {
+    std::vector<int> shown = FilterEntries(*list, shownQuery_);
+    const auto it = std::lower_bound(shown.begin(), shown.end(), index);
+    if (it != shown.end() && *it == index) {
+      const int row = static_cast<int>(it - shown.begin());
+      ShowOnlyRows(std::move(shown), row);
+      NotifyFilter(false);
+      return;
+    }
+    // The filter would hide the entry just edited: it goes, so that the
+    // user sees what the edit did.
+    filterOpen_ = false;
+    filterText_.clear();
+    filterRepeatedKeys_ = false;
+    shownQuery_ = FilterQuery();
+    ShowAllRows(index);
+    NotifyFilter(false);
+    return;
+  }
+  SetLastRow(list->LineCount() - 1);
+  SetCurrentRow(index);
+  if (filterOpen_) NotifyFilter(false);
+}
+
+void DocumentWindow::NotifyFilter(bool focusBar) {
+  if (WindowElement* element = Element()) element->ShowFilter(Filter(), focusBar);
+}
+
+bool DocumentWindow::HandleCommand(CommandId commandId) {
   switch (commandId) {
     case CmdMerge:
       MergeFile();
@@ -390,8 +618,20 @@ bool DocumentWindow::HandleCommand(int commandId) {
     case CmdFileSaveAs:
       SaveFileAs();
       return true;
+    case CmdImport:
+      ImportFile();
+      return true;
+    case CmdExport:
+      ExportFile();
+      return true;
     case CmdAdd:
       AddEntry();
+      return true;
+    case CmdUndo:
+      Undo();
+      return true;
+    case CmdRedo:
+      Redo();
       return true;
     case CmdChange:
       ChangeEntry();
@@ -424,6 +664,9 @@ bool DocumentWindow::HandleCommand(int commandId) {
     case CmdHome:
       GoToFirstRow();
       return true;
+    case CmdFilter:
+      OpenFilter();
+      return true;
     default:
       return false;
   }
@@ -431,8 +674,10 @@ bool DocumentWindow::HandleCommand(int commandId) {
 
 void DocumentWindow::UpdateEntryCommands() {
   Platform& platform = GetPlatform();
-  const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) {
+  SetHistoryCommands(platform, &history_);
+  // The rows count: a filter that shows no entry greys what needs one.
+  const int rows = OwnedList() != nullptr ? RowCount() : 0;
+  if (rows == 0) {
     EnableEntryCommands(platform, false);
     return;
   }
@@ -441,7 +686,7 @@ void DocumentWindow::UpdateEntryCommands() {
   SetCommandEnabled(platform, CmdFindKey, true);
   SetCommandEnabled(platform, CmdFindDescription, true);
   SetCommandEnabled(platform, CmdFindAgain, searchKind_ != SearchKindValue::None);
-  SetCommandEnabled(platform, CmdDuplicateKeys, list->LineCount() > 1);
+  SetCommandEnabled(platform, CmdDuplicateKeys, rows > 1);
 }
 
 void DocumentWindow::ToggleZoom() {

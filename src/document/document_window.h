@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "document/edit_history.h"
+#include "document/entry_filter.h"
 #include "entry/entry_file.h"
 #include "listview/string_list_view.h"
 
@@ -21,7 +25,7 @@ inline constexpr int FileNameFieldSize = 80;
 
 enum class SearchKindValue : std::uint8_t { None = 0, Key = 1, Description = 2 };
 
-class DocumentWindow : public StringListView, public EntryFileClient {
+class DocumentWindow : public StringListView, public EntryFileClient, public FilterInput {
  public:
   // A new, untitled, empty document; the first one is to be maximized.
   explicit DocumentWindow(DocumentFrame& frame);
@@ -36,22 +40,45 @@ class DocumentWindow : public StringListView, public EntryFileClient {
   void CloseWindow() override;
   // Enter and double-click: ChangeEntry on the current row.
   void DefaultAction(int row) override;
+  // A new list (Open, New, restore) is shown whole: the filter closes, and
+  // the history starts anew.
+  void SetList(std::unique_ptr<EntryList> list) override;
+  // A printable character typed in the list opens the filter with it (or
+  // adds it to the open filter's text); Esc closes an open filter.
+  bool OnCharacters(std::string_view typed) override;
 
   // True when the window may close; asks "Save changes?" when modified.
   virtual bool QueryClose();
 
   void ResetState();
   void ClearDocument();
+  // Also marks the history's present state as the file's when cleared.
   void SetModified(bool modified) override;
   bool IsModified() const { return modified_; }
   void OpenFile();
+  // Open without a dialog: shows the file at `path` (bytes, as the system
+  // names it) in this document, as Open does once a name is chosen.
+  void OpenNamedFile(std::string path);
   void MergeFile();
+  // Both ask before overwriting a file that another program changed since
+  // the document read or wrote it (see MayOverwrite).
   void SaveFile();
   void SaveFileAs();
+  // Reads a CSV or TSV table, shows what importing it would do and, on OK,
+  // adds its entries (document_exchange.cpp).
+  void ImportFile();
+  // Writes the whole glossary as a CSV or TSV table; the document itself
+  // and its modified mark stay as they are.
+  void ExportFile();
 
   void AddEntry();
   void ChangeEntry();
   void DeleteEntry();
+  // Take back the last edit, or do the last one taken back again; they act
+  // on the whole glossary, as the edits do.
+  void Undo();
+  void Redo();
+  const EditHistory& History() const { return history_; }
 
   void FindKey();
   void FindDescription();
@@ -59,12 +86,32 @@ class DocumentWindow : public StringListView, public EntryFileClient {
   void FindDuplicateKey();
   void GoToFirstRow();
   void GoToLastRow();
+
+  // The live filter. While it is open the rows show only the entries whose
+  // line holds every word of its text (and, with the toggle, whose key is
+  // repeated); the row commands work on those rows, edits on the whole list.
+  // Nothing of it is stored.
+  void OpenFilter();
+  void SetFilterText(std::string_view text);
+  void SetFilterRepeatedKeys(bool on);
+  // Shows the whole list again with the same entry current.
+  void CloseFilter();
+  bool FilterOpen() const { return filterOpen_; }
+  const std::string& FilterText() const { return filterText_; }
+  bool FilterRepeatedKeys() const { return filterRepeatedKeys_; }
+  // What the filter bar shows.
+  FilterState Filter() const;
+
+  // FilterInput.
+  void FilterTextEdited(std::string_view text) override { SetFilterText(text); }
+  void FilterRepeatedKeysToggled(bool on) override { SetFilterRepeatedKeys(on); }
+  void FilterClosed() override { CloseFilter(); }
   void ScanForKey();
   void ScanForDescription();
 
   // The document's command table; false for a command it does not handle,
   // which then goes on to the frame.
-  bool HandleCommand(int commandId);
+  bool HandleCommand(CommandId commandId);
   // The document's step of command availability.
   void UpdateEntryCommands();
   void ToggleZoom();
@@ -80,16 +127,59 @@ class DocumentWindow : public StringListView, public EntryFileClient {
   DocumentFrame& Frame() const { return frame_; }
 
  private:
+  // The buffer a file-name dialog starts from: `name` (a pattern or a file
+  // name) in the frame's remembered folder.
+  std::string DialogStart(std::string_view name) const;
+  // Runs the file-name dialog (for other kinds of file than glossaries with
+  // `patterns`); on OK the frame remembers the chosen folder.
+  bool ChooseFile(FileDialogKind kind, std::string_view caption, std::string& path,
+                  std::string_view patterns = {});
+  // True when the document's file may be overwritten: it is the file the
+  // document last read or wrote, or it is gone, or the user says Yes to
+  // "Changed by another program since it was opened. Overwrite?".
+  bool MayOverwrite();
+  // Remembers which file the document's name now names.
+  void RememberDiskIdentity();
+  // Writes the list to the document's file and remembers the file written.
+  void WriteToFile(const EntryList& list);
+
   // The scans: makes current the first row below the current one whose line
   // is a hit, examining rows in ascending order; false when none is.
   bool MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit);
+  // Shows the filter's entries, the entry at list index `current` staying
+  // current while it is shown, else the first row. A query that narrows
+  // the shown one looks only at the shown entries.
+  void ApplyFilter(int current);
+  // After an edit of the list while filtered: the filter's entries again,
+  // the entry at `index` current; when the filter hides it, the filter
+  // closes so that the user sees it.
+  void ShowEditedEntry(int index);
+  // Tells the screen window what the filter bar shows.
+  void NotifyFilter(bool focusBar);
+  // After lines came in or went in bulk (a merge, an import): `line` stays
+  // current, among the shown rows while the filter narrows the list (which
+  // it keeps doing); where it is gone or hidden, the first row.
+  void KeepEntryCurrent(std::string_view line);
+
+  // The mark and caption alone; the history stays as it is.
+  void ShowModified(bool modified);
+  // Shows the list after an undo or redo that gave the list index to make
+  // current.
+  void ShowHistoryStep(std::optional<int> index);
 
   DocumentFrame& frame_;
+  EditHistory history_;
   std::string fileName_;
   SearchKindValue searchKind_ = SearchKindValue::None;
   std::string searchKey_;
   std::string searchText_;
   bool modified_ = false;
+  bool filterOpen_ = false;
+  std::string filterText_;
+  bool filterRepeatedKeys_ = false;
+  FilterQuery shownQuery_;  // the query the narrowed rows were made with
+  // The file as the document last read or wrote it.
+  FileIdentity diskIdentity_;
 };
 
 }  // namespace mirexa

@@ -27,6 +27,18 @@ bool EntryTextValidator::CheckFieldText(std::string_view text) const {
   return !text.empty() && AllPrintable(text);
 }
 
+bool EntryTextValidator::ChecksOnLeaving(FieldExit exit) {
+  return exit == FieldExit::Tab || exit == FieldExit::ToAnotherField;
+}
+
+int EntryTextValidator::FirstUnacceptableField(std::span<const FieldValue> fields) const {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldValue& field = fields[i];
+    if (field.validated && field.enabled && !CheckFieldText(field.text)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void EntryTextValidator::ReportInvalidText(Platform& platform) const {
   platform.AppMessageBox(nullptr, InvalidInputMessage, ValidatorCaption, MbExclamation);
 }

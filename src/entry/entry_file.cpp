@@ -1,8 +1,8 @@
 // Reading and writing glossary files.
 //
-// Reading: a line ends at CR, and an LF right after that CR belongs to the
-// line end; any other LF is an ordinary byte. Ctrl-Z (26) ends the data. A
-// line keeps its first 255 bytes; the rest up to the next CR is skipped.
+// Reading: a line ends at CR, at LF, or at CR LF, which is one line end.
+// Ctrl-Z (26) ends the data. A line keeps its first 255 bytes; the rest up
+// to the next line end is skipped, and the user is told once per file.
 // Empty lines are skipped. See doc/entry-file-format.md.
 #include "entry/entry_file.h"
 
@@ -16,7 +16,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
-#include "platform/program_names.h"
+#include "system/program_names.h"
 
 namespace mirexa {
 
@@ -30,13 +30,22 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 constexpr std::string_view ReadErrorMessage = "Error reading file";
 constexpr std::string_view CreateErrorMessage = "Unable to create file";
 constexpr std::string_view WriteErrorMessage = "Write error";
+constexpr std::string_view RestoredMessage =
+    "A save of this file was interrupted. Its earlier content has been put back.";
+constexpr std::string_view NotRestoredMessage = "Unable to restore file after an interrupted save";
 
-void ShowError(EntryFileClient& client, std::string_view message, std::string_view fileName) {
+// The message, a CR and the file name, then the note on a line of its own.
+void ShowError(EntryFileClient& client, std::string_view message, std::string_view fileName,
+               std::string_view note = {}) {
   std::string text;
-  text.reserve(message.size() + 1 + fileName.size());
+  text.reserve(message.size() + 1 + fileName.size() + 1 + note.size());
   text += message;
   text += Cr;
   text += fileName;
+  if (!note.empty()) {
+    text += Cr;
+    text += note;
+  }
   client.GetPlatform().AppMessageBox(client.MessageOwner(), text, Names().ExeName, MbStop);
 }
 
@@ -47,33 +56,39 @@ class LineSplitter {
 
   // Takes the next bytes of the file; false once a Ctrl-Z has ended the data.
   bool Feed(const char* p, std::size_t n) {
-    // The data ends at the first Ctrl-Z; up to there only CR matters.
+    // The data ends at the first Ctrl-Z; up to there only CR and LF matter.
     const auto* ctrlZ = static_cast<const char*>(std::memchr(p, CtrlZ, n));
-    const std::size_t end = ctrlZ != nullptr ? static_cast<std::size_t>(ctrlZ - p) : n;
-    std::size_t i = 0;
-    while (i < end) {
+    const char* const end = ctrlZ != nullptr ? ctrlZ : p + n;
+    // The next CR and the next LF of the chunk, each found once: a file
+    // with only one kind of line end is not searched to its end per line.
+    NextByte nextCr(Cr, end);
+    NextByte nextLf(Lf, end);
+    const char* at = p;
+    while (at < end) {
       if (afterCr_) {
         afterCr_ = false;
-        if (p[i] == Lf) {
-          ++i;
+        if (*at == Lf) {
+          ++at;
           continue;
         }
       }
-      const auto* cr = static_cast<const char*>(std::memchr(p + i, Cr, end - i));
-      if (cr == nullptr) {
-        Append(p + i, end - i);
+      const char* cr = nextCr.From(at);
+      const char* lf = nextLf.From(at);
+      const char* stop = cr == nullptr ? lf : (lf == nullptr || cr < lf ? cr : lf);
+      if (stop == nullptr) {
+        Append(at, static_cast<std::size_t>(end - at));
         break;
       }
-      const auto j = static_cast<std::size_t>(cr - p);
+      const auto length = static_cast<std::size_t>(stop - at);
       if (length_ == 0) {
         // A whole line in this chunk goes on without a copy.
-        EndLine({p + i, j - i});
+        EndLine({at, length});
       } else {
-        Append(p + i, j - i);
+        Append(at, length);
         EndLine();
       }
-      afterCr_ = true;
-      i = j + 1;
+      afterCr_ = *stop == Cr;
+      at = stop + 1;
     }
     if (ctrlZ == nullptr) return true;
     EndLine();
@@ -84,22 +99,48 @@ class LineSplitter {
   void Finish() { EndLine(); }
 
   bool Full() const { return full_; }
+  // Whether a line longer than 255 bytes was shortened.
+  bool Shortened() const { return shortened_; }
 
  private:
+  // The next occurrence of one byte in a chunk, searched again only once
+  // the reading has passed it.
+  class NextByte {
+   public:
+    NextByte(char byte, const char* end) : byte_(byte), end_(end) {}
+    const char* From(const char* at) {
+      if (!known_ || (found_ != nullptr && found_ < at)) {
+        found_ =
+            static_cast<const char*>(std::memchr(at, byte_, static_cast<std::size_t>(end_ - at)));
+        known_ = true;
+      }
+      return found_;
+    }
+
+   private:
+    char byte_;
+    const char* end_;
+    const char* found_ = nullptr;
+    bool known_ = false;
+  };
+
   void Append(const char* p, std::size_t n) {
     const std::size_t room = static_cast<std::size_t>(MaxLineLength) - length_;
     const std::size_t take = n < room ? n : room;
     if (take > 0) std::memcpy(line_ + length_, p, take);
     length_ += take;
+    if (n > take) skipping_ = true;
   }
 
   void EndLine() {
     EndLine({line_, length_});
     length_ = 0;
+    skipping_ = false;
   }
 
   // Hands on a line (the builder keeps its first 255 bytes).
   void EndLine(std::string_view line) {
+    if (skipping_ || line.size() > static_cast<std::size_t>(MaxLineLength)) shortened_ = true;
     if (!line.empty() && builder_.Add(line) == InsertResult::Full) full_ = true;
   }
 
@@ -107,7 +148,9 @@ class LineSplitter {
   char line_[MaxLineLength];
   std::size_t length_ = 0;
   bool afterCr_ = false;
+  bool skipping_ = false;  // the line being read has lost bytes already
   bool full_ = false;
+  bool shortened_ = false;
 };
 
 }  // namespace
@@ -117,9 +160,10 @@ void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& 
 }
 
 void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
-                   FileOps& ops) {
+                   FileOps& ops, LineBatch* added) {
   const std::string path(fileName);
   if (path.empty() || path.find('\0') != std::string::npos) return;
+  RecoverInterruptedSave(fileName, client, ops);
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int fd = ops.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return;
@@ -129,7 +173,7 @@ void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& 
     return;
   }
 
-  EntryListBuilder builder(list);
+  EntryListBuilder builder(list, static_cast<std::size_t>(info.st_size));
   LineSplitter splitter(builder);
   std::vector<char> buffer(ReadChunk);
   bool readError = false;
@@ -148,9 +192,10 @@ void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& 
     if (!splitter.Feed(buffer.data(), static_cast<std::size_t>(n))) break;
   }
   ops.Close(fd);
-  builder.Finish();
+  builder.Finish(added);
 
   if (readError) ShowError(client, ReadErrorMessage, fileName);
+  if (splitter.Shortened()) ShowError(client, LinesShortenedMessage, fileName, LinesShortenedNote);
   if (splitter.Full()) ShowError(client, GlossaryFullMessage, fileName);
 }
 
@@ -170,6 +215,27 @@ std::string EntryFileBytes(const EntryList& list) {
     bytes += "\r\n";
   });
   return bytes;
+}
+
+void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& recovery) {
+  if (recovery.result == RecoveryResult::Restored) {
+    platform.AppMessageBox(owner, std::string(RestoredMessage) + "\r\r" + recovery.target,
+                           Names().ExeName, MbExclamation);
+  } else {
+    platform.AppMessageBox(owner, std::string(NotRestoredMessage) + "\r" + recovery.target,
+                           Names().ExeName, MbStop);
+  }
+}
+
+void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client, FileOps& ops) {
+  Recovery recovery;
+  if (RecoverJournalOf(Names().StateDirectory, std::string(fileName), recovery, ops))
+    ShowRecovery(client.GetPlatform(), client.MessageOwner(), recovery);
+}
+
+void RecoverInterruptedSaves(Platform& platform, WindowElement* owner) {
+  for (const Recovery& recovery : RecoverAllJournals(Names().StateDirectory))
+    ShowRecovery(platform, owner, recovery);
 }
 
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client) {

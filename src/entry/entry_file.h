@@ -7,10 +7,18 @@
 #include <string_view>
 
 #include "entry/entry_list.h"
+#include "entry/line_batch.h"
 #include "platform/platform.h"
-#include "platform/safe_save.h"
+#include "system/safe_save.h"
+#include "system/save_journal.h"
 
 namespace mirexa {
+
+// The notice after a read that shortened lines: the message, a CR, the file
+// name, a CR and the note.
+inline constexpr std::string_view LinesShortenedMessage =
+    "Lines longer than 255 characters were shortened";
+inline constexpr std::string_view LinesShortenedNote = "Saving writes the shortened lines.";
 
 // What the entry file code needs of the document it works for.
 class EntryFileClient {
@@ -25,14 +33,18 @@ class EntryFileClient {
   ~EntryFileClient() = default;
 };
 
-// Adds the file's lines to `list`. A file that cannot be opened (missing,
+// Adds the file's lines to `list`, after an unfinished in-place save of
+// the file was put back (see RecoverInterruptedSave). A file that cannot be opened (missing,
 // no access, a directory or a device) adds nothing and says nothing; a read
-// error shows "Error reading file" and keeps the lines read before it; more
-// distinct lines than fit are reported and the first ones kept.
+// error shows "Error reading file" and keeps the lines read before it; a
+// line longer than 255 bytes keeps its first 255 and the file gets one
+// notice that lines were shortened; more distinct lines than fit are
+// reported and the first ones kept.
 void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client);
-// The same through `ops`, for tests that make a system call fail.
+// The same through `ops`, for tests that make a system call fail; `added`,
+// when given, receives a copy of every line that went into the list.
 void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
-                   FileOps& ops);
+                   FileOps& ops, LineBatch* added = nullptr);
 // A new list filled by ReadEntryFile; always a list.
 std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client);
 // Writes every line and CR LF, atomically. Clears the modified mark only
@@ -44,5 +56,17 @@ bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileC
                     FileOps& ops);
 // The bytes of the file that WriteEntryFile writes: every line and CR LF.
 std::string EntryFileBytes(const EntryList& list);
+
+// Puts back over the file that `fileName` names the old bytes that an
+// interrupted in-place save left in the journal folder of the names in
+// force, and tells the user in one box naming the file. Nothing happens
+// when there is no such journal.
+void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client,
+                            FileOps& ops = SystemFileOps());
+// The same for every journal in that folder, as at start-up; the boxes go
+// over `owner`.
+void RecoverInterruptedSaves(Platform& platform, WindowElement* owner);
+// The box that tells of one recovery.
+void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& recovery);
 
 }  // namespace mirexa

@@ -10,11 +10,6 @@ namespace mirexa {
 
 namespace {
 
-constexpr int KeyColumns = KeyFieldSize - 1;                  // 7
-constexpr int DescriptionColumns = DescriptionFieldSize - 1;  // 69
-constexpr int KeyStart = 2;
-constexpr int DescriptionStart = 10;
-
 bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\f'); }
 
 // The text of a NUL-terminated field that may lack its NUL.
@@ -68,8 +63,14 @@ int CompareLines(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+EntryLine KeyColumns(std::string_view line) { return SubString(line, KeyColumn, KeyWidth); }
+
+EntryLine DescriptionColumns(std::string_view line) {
+  return SubString(line, DescriptionColumn, DescriptionWidth);
+}
+
 EntryLine FieldsToLine(const EntryFields& fields) {
-  const EntryLine key = PadRight(FieldText(fields.key, KeyFieldSize), ' ', KeyColumns);
+  const EntryLine key = PadRight(FieldText(fields.key, KeyFieldSize), ' ', KeyWidth);
   const EntryLine description = TrimRight(FieldText(fields.description, DescriptionFieldSize));
   std::string line;
   line.reserve(2 + static_cast<std::size_t>(key.Length() + description.Length()));
@@ -81,8 +82,8 @@ EntryLine FieldsToLine(const EntryFields& fields) {
 }
 
 void LineToFields(std::string_view line, EntryFields& fields) {
-  const EntryLine key = TrimRight(SubString(line, KeyStart, KeyColumns));
-  const EntryLine description = TrimRight(SubString(line, DescriptionStart, DescriptionColumns));
+  const EntryLine key = TrimRight(KeyColumns(line));
+  const EntryLine description = TrimRight(DescriptionColumns(line));
   CopyField(key.View(), fields.key, KeyFieldSize);
   CopyField(description.View(), fields.description, DescriptionFieldSize);
 }

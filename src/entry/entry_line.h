@@ -10,8 +10,14 @@
 namespace mirexa {
 
 inline constexpr int MaxLineLength = 255;
-inline constexpr int KeyFieldSize = 8;           // 7 characters and a NUL
-inline constexpr int DescriptionFieldSize = 70;  // 69 characters and a NUL
+// The column layout of a line: the key in columns 2-8, the description
+// from column 10 (1-based), as typed entries are written.
+inline constexpr int KeyColumn = 2;
+inline constexpr int KeyWidth = 7;
+inline constexpr int DescriptionColumn = 10;
+inline constexpr int DescriptionWidth = 69;
+inline constexpr int KeyFieldSize = KeyWidth + 1;                  // and a NUL
+inline constexpr int DescriptionFieldSize = DescriptionWidth + 1;  // and a NUL
 
 // A counted byte string of 0 to 255 bytes. Bytes are bytes: no encoding.
 class EntryLine {
@@ -51,6 +57,9 @@ EntryLine TrimRight(std::string_view text);
 // At most `count` bytes from the 1-based `index` (0 counts as 1); empty
 // when the index lies beyond the end.
 EntryLine SubString(std::string_view text, int index, int count);
+// Columns 2-8 and 10-78 of a line as they stand (trailing blanks kept).
+EntryLine KeyColumns(std::string_view line);
+EntryLine DescriptionColumns(std::string_view line);
 // Unsigned byte order; a line that begins another comes first.
 // Negative, zero or positive like memcmp.
 int CompareLines(std::string_view a, std::string_view b);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/object_stream.h"
+#include "framework/object_stream.h"
 #include "platform/paint_context.h"
 
 namespace mirexa {

@@ -326,6 +326,8 @@ void ScrollListWindow::OnLButtonDblClk(int y) {
   DefaultAction(row);
 }
 
+bool ScrollListWindow::OnCharacters(std::string_view /*typed*/) { return false; }
+
 void ScrollListWindow::ReleaseMouseCapture() {
   if (!mouseCaptured_) return;
   if (WindowElement* element = Element()) element->ReleaseCapture();

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "entry/entry_line.h"
+#include "framework/platform_window.h"
 #include "listview/list_font.h"
 #include "platform/paint_context.h"
-#include "platform/platform_window.h"
 
 namespace mirexa {
 
@@ -57,6 +57,9 @@ class ScrollListWindow : public PlatformWindow {
   void OnMouseMove(int y);
   void OnLButtonUp();
   void OnLButtonDblClk(int y);
+  // Characters typed in the list that no key of the list handles (bytes;
+  // Esc is 27). True when the window took them; the base takes none.
+  virtual bool OnCharacters(std::string_view typed);
 
   // Releases the mouse capture if held (the platform calls it before it
   // destroys the screen window).

@@ -57,7 +57,7 @@ class PaintContext {
 
   virtual ClientRect GetClientRect() const = 0;
   // Creates a font from the record; 0 when it cannot be created.
-  virtual FontHandle CreateFontIndirect(const LogFont& spec) = 0;
+  virtual FontHandle CreateFontIndirect(const LogFont& record) = 0;
   // Selects a font and returns the one that was selected before (the
   // context's own font has a handle of its own, never 0). Selecting 0 does
   // nothing and returns 0.

@@ -25,19 +25,37 @@ namespace mirexa {
 
 class PlatformWindow;
 class ScrollListWindow;
+struct ImportPreview;
+enum class RepeatedKeyChoice : std::uint8_t;
 
-// Button ids returned by message boxes and dialogs.
-inline constexpr int IdOk = 1;
-inline constexpr int IdCancel = 2;
-inline constexpr int IdYes = 6;
-inline constexpr int IdNo = 7;
+// The numbers that cross the seam are distinct types, so that one kind can
+// not be passed where another is meant; each keeps its classic value.
+//
+// A command: every menu item and accelerator carries one (the ids are in
+// resources/commands.h).
+enum class CommandId : int {};
+// A dialog resource (110, 120, 130, 140, 150).
+enum class DialogId : int {};
+// The button that closed a message box or a dialog.
+enum class DialogResult : int {};
+// A message box's buttons (low four bits) and icon (next four bits).
+enum class BoxStyle : int {};
+
+inline constexpr DialogResult IdOk{1};
+inline constexpr DialogResult IdCancel{2};
+inline constexpr DialogResult IdRetry{4};
+inline constexpr DialogResult IdYes{6};
+inline constexpr DialogResult IdNo{7};
 
 // Message box styles in use.
-inline constexpr int MbStop = 16;          // stop icon, OK
-inline constexpr int MbStopYesNo = 20;     // stop icon, Yes / No (the "Application Error" box)
-inline constexpr int MbQuestion = 35;      // question icon, Yes / No / Cancel
-inline constexpr int MbExclamation = 48;   // exclamation icon, OK
-inline constexpr int MbInformation = 64;   // information icon, OK
+inline constexpr BoxStyle MbStop{16};         // stop icon, OK
+inline constexpr BoxStyle MbStopYesNo{20};    // stop icon, Yes / No (the "Application Error" box)
+inline constexpr BoxStyle MbQuestion{35};     // question icon, Yes / No / Cancel
+inline constexpr BoxStyle MbExclamation{48};  // exclamation icon, OK
+inline constexpr BoxStyle MbInformation{64};  // information icon, OK
+// Question icon, Yes / No with No the default (MB_YESNO | MB_ICONQUESTION |
+// MB_DEFBUTTON2): a question whose careless Return must not do harm.
+inline constexpr BoxStyle MbQuestionYesNoNoDefault{292};
 
 // Window style bits kept in a window's attributes and in the settings file.
 inline constexpr std::uint32_t WsMinimize = 0x20000000;
@@ -87,6 +105,17 @@ struct WindowRect {
   friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
+// What a document's filter bar shows: whether it is open, its text (bytes,
+// shown as Windows-1252), the "Repeated keys" toggle and the count of shown
+// entries out of all.
+struct FilterState {
+  bool open = false;
+  std::string text;
+  bool repeatedKeys = false;
+  int shown = 0;
+  int total = 0;
+};
+
 // One on-screen window that shows a program window object.
 class WindowElement {
  public:
@@ -95,7 +124,9 @@ class WindowElement {
   // Invalidates the whole client area; the window paints later. `erase` asks
   // for the background to be cleared first.
   virtual void Invalidate(bool erase) = 0;
-  // Sets the text of the window's title bar (bytes, shown as Windows-1252).
+  // Sets the text of the window's title bar: a file name's bytes (in angle
+  // brackets while modified), shown decoded with the system's file-name
+  // encoding; bytes that do not decode show as a replacement character.
   virtual void SetCaption(std::string_view caption) = 0;
 
   // Scroll bars. A range of 0 ... 0 hides the bar. Set calls redraw the bar.
@@ -114,6 +145,24 @@ class WindowElement {
   // The outer rectangle in MDI-area coordinates, as last seen while the
   // window was neither minimized nor maximized.
   virtual WindowRect NormalGeometry() const = 0;
+
+  // The window's filter changed: shows the filter bar as `state` says, or
+  // hides it when closed; with `focusBar` the bar takes the focus (and its
+  // text is not selected, so that typing goes on after it). An element
+  // without a filter bar ignores it.
+  virtual void ShowFilter(const FilterState& /*state*/, bool /*focusBar*/) {}
+};
+
+// What a filter bar reports to the window it belongs to.
+class FilterInput {
+ public:
+  virtual ~FilterInput() = default;
+  // The user edited the bar's text (bytes).
+  virtual void FilterTextEdited(std::string_view text) = 0;
+  // The user switched the "Repeated keys" toggle.
+  virtual void FilterRepeatedKeysToggled(bool on) = 0;
+  // The user closed the bar (Esc).
+  virtual void FilterClosed() = 0;
 };
 
 // The two kinds of the file-name dialog.
@@ -135,49 +184,90 @@ class Platform {
 
   // Shows a modal message box over `owner` (none when null) with the caption
   // and the text (a carriage return is a line break; shown as plain text).
-  // Returns the button chosen: IdOk, IdCancel, IdYes or IdNo. Esc and the
-  // close box give IdCancel for MbQuestion, IdNo for MbStopYesNo and IdOk
-  // otherwise.
-  virtual int AppMessageBox(WindowElement* owner, std::string_view text,
-                            std::string_view caption, int style) = 0;
+  // Texts are UTF-8: a file name goes in as its bytes (the system spells
+  // names in UTF-8), entry bytes as EntryTextAsUtf8 gives them.
+  // Returns the button chosen: IdOk, IdCancel, IdYes or IdNo. Bits 8-11 of
+  // the style pick the default button (0 the first). Esc and the close box
+  // give IdCancel for MbQuestion, IdNo for MbStopYesNo and
+  // MbQuestionYesNoNoDefault, and IdOk otherwise.
+  virtual DialogResult AppMessageBox(WindowElement* owner, std::string_view text,
+                                     std::string_view caption, BoxStyle style) = 0;
 
   // Runs dialog resource `dialogId` (110, 120, 130, 140 or 150) modally over
   // `parent` with `fields` as its transfer record, in control order. Returns
   // IdOk when closed by OK, the fields then holding the texts as confirmed;
   // otherwise IdCancel with the fields untouched, also when it cannot be shown.
-  virtual int RunModal(WindowElement* parent, int dialogId,
-                       std::span<TransferField> fields) = 0;
+  virtual DialogResult RunModal(WindowElement* parent, DialogId dialogId,
+                                std::span<TransferField> fields) = 0;
 
   // Runs the file-name dialog. On entry `path` holds a path or a pattern such
   // as "*.MRX". Returns IdOk with the chosen file's full path in `path` (its
   // case kept, ".mrx" added to a typed name without extension); otherwise
-  // IdCancel with `path` unchanged.
-  virtual int FileNameDialog(WindowElement* owner, FileDialogKind kind,
-                             std::string_view caption, std::string& path) = 0;
+  // IdCancel with `path` unchanged. `patterns`, when not empty, offers other
+  // kinds of file than glossaries: blank-separated patterns such as
+  // "*.csv *.tsv", the extension of the chosen one (the first by default)
+  // being the one added to a typed name.
+  virtual DialogResult FileNameDialog(WindowElement* owner, FileDialogKind kind,
+                                      std::string_view caption, std::string& path,
+                                      std::string_view patterns = {}) = 0;
+
+  // Shows what an import would do: its rows in their four groups with their
+  // counts and reasons, and for the rows whose key is already in the
+  // glossary the choice of what becomes of them, preset with `choice`.
+  // Returns IdOk with the chosen `choice` when confirmed; otherwise IdCancel
+  // with `choice` unchanged, also when it cannot be shown (as here, for a
+  // platform that has no such dialog).
+  virtual DialogResult ImportPreviewDialog(WindowElement* /*owner*/, std::string_view /*fileName*/,
+                                           const ImportPreview& /*preview*/,
+                                           RepeatedKeyChoice& /*choice*/) {
+    return IdCancel;
+  }
 
   // Enables or greys the menu item (and its accelerator) with this command id.
-  virtual void SetCommandEnabled(int commandId, bool enabled) = 0;
+  virtual void SetCommandEnabled(CommandId commandId, bool enabled) = 0;
+  // Sets the text (as in the menu tables, a tab before the key) and the
+  // state of a menu item whose text follows the program's state. A
+  // platform whose menu texts are fixed only switches the state.
+  virtual void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) {
+    (void)text;
+    SetCommandEnabled(commandId, enabled);
+  }
 
   // Creates the screen window of `window` as a child of the frame's MDI area,
   // from the window's attributes (style bits WsMinimize / WsMaximize and the
   // placement) and its title, attaches it to the window (AttachElement) and
-  // shows it on top, active. Returns null when it cannot be created. The
-  // element shows the window's rows and forwards its input to it.
+  // shows it on top, active (see BeginMdiBatch for many at once). Returns null when it cannot be
+  // created. The element shows the window's rows and forwards its input to it.
   virtual WindowElement* CreateMdiChild(ScrollListWindow& window) = 0;
   // Detaches and destroys an element made by CreateMdiChild. Safe to call
   // from inside the element's own event handling.
   virtual void DestroyElement(WindowElement* element) = 0;
 
+  // Many windows at once (a desktop restored, every document closed):
+  // between these two calls only CreateMdiChild and DestroyElement are
+  // made. The windows created come in call order, each one above the ones
+  // before, and after EndMdiBatch the top one is active, as if each had
+  // been made or destroyed on its own; in between the new windows may not be
+  // shown yet and MdiActive may be null. (One at a time, each window shown,
+  // activated or closed costs Qt a look at all the others.) Batches do not
+  // nest.
+  virtual void BeginMdiBatch() = 0;
+  virtual void EndMdiBatch() = 0;
+
   // MDI requests.
   virtual void ArrangeMdi(MdiArrangement arrangement) = 0;
-  // Activates the next (or previous) child after the active one.
+  // Next (previous false): activates the child just below the active one in
+  // the stacking order and sends the active one to the bottom. Previous:
+  // activates the bottom-most child, which comes to the top; the others keep
+  // their order. Minimized children take part like the others. Nothing
+  // happens with fewer than two children.
   virtual void MdiNext(bool previous) = 0;
   virtual void MdiMaximize(WindowElement* child) = 0;
   virtual void MdiRestore(WindowElement* child) = 0;
-  virtual void MdiActivate(WindowElement* child) = 0;
   // The active child, or null.
   virtual WindowElement* MdiActive() const = 0;
-  // The MDI area's children, bottom-most first.
+  // The MDI area's children in stacking order, bottom-most first; the active
+  // one is the last. Minimizing or restoring a child does not move it.
   virtual std::vector<WindowElement*> MdiStackingOrder() const = 0;
 
   // Closes the main window as its close box does (the program then asks the

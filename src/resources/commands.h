@@ -2,45 +2,62 @@
 // routed by id to the active document first, then to the frame.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace mirexa {
 
-inline constexpr int CmdMerge = 102;
-inline constexpr int CmdSaveAll = 105;
-inline constexpr int CmdAdd = 110;
-inline constexpr int CmdChange = 111;
-inline constexpr int CmdDelete = 112;
-inline constexpr int CmdFindKey = 120;
-inline constexpr int CmdFindAgain = 121;
-inline constexpr int CmdDuplicateKeys = 122;
-inline constexpr int CmdFindDescription = 123;
-inline constexpr int CmdTileHorizontal = 140;
-inline constexpr int CmdTileVertical = 141;
-inline constexpr int CmdZoom = 144;
-inline constexpr int CmdNext = 145;
-inline constexpr int CmdPrevious = 146;
-inline constexpr int CmdAbout = 150;
-inline constexpr int CmdMemoryUsage = 151;
-inline constexpr int CmdEnd = 200;
-inline constexpr int CmdHome = 201;
+inline constexpr CommandId CmdMerge{102};
+inline constexpr CommandId CmdSaveAll{105};
+inline constexpr CommandId CmdAdd{110};
+inline constexpr CommandId CmdChange{111};
+inline constexpr CommandId CmdDelete{112};
+inline constexpr CommandId CmdFindKey{120};
+inline constexpr CommandId CmdFindAgain{121};
+inline constexpr CommandId CmdDuplicateKeys{122};
+inline constexpr CommandId CmdFindDescription{123};
+inline constexpr CommandId CmdTileHorizontal{140};
+inline constexpr CommandId CmdTileVertical{141};
+inline constexpr CommandId CmdZoom{144};
+inline constexpr CommandId CmdNext{145};
+inline constexpr CommandId CmdPrevious{146};
+inline constexpr CommandId CmdAbout{150};
+inline constexpr CommandId CmdMemoryUsage{151};
+inline constexpr CommandId CmdEnd{200};
+inline constexpr CommandId CmdHome{201};
 
-inline constexpr int CmdFileNew = 24329;
-inline constexpr int CmdFileOpen = 24330;
-inline constexpr int CmdFileSave = 24333;
-inline constexpr int CmdFileSaveAs = 24334;
-inline constexpr int CmdArrangeIcons = 24335;
-inline constexpr int CmdCascadeChildren = 24337;
-inline constexpr int CmdCloseChildren = 24338;
-inline constexpr int CmdCloseChild = 24339;
-inline constexpr int CmdExit = 24340;
+// Undo and redo of the edits, beyond the classic command ranges.
+inline constexpr CommandId CmdUndo{300};
+inline constexpr CommandId CmdRedo{301};
+
+inline constexpr CommandId CmdFileNew{24329};
+inline constexpr CommandId CmdFileOpen{24330};
+inline constexpr CommandId CmdFileSave{24333};
+inline constexpr CommandId CmdFileSaveAs{24334};
+inline constexpr CommandId CmdArrangeIcons{24335};
+inline constexpr CommandId CmdCascadeChildren{24337};
+inline constexpr CommandId CmdCloseChildren{24338};
+inline constexpr CommandId CmdCloseChild{24339};
+inline constexpr CommandId CmdExit{24340};
+
+// Commands beyond the classic set.
+inline constexpr CommandId CmdFilter{310};
+inline constexpr CommandId CmdImport{320};
+inline constexpr CommandId CmdExport{321};
 
 // The Window menu lists the document windows with ids from this one up.
-inline constexpr int CmdFirstWindowListItem = 3841;
+inline constexpr CommandId CmdFirstWindowListItem{3841};
+// The command of the Window menu's entry for window `index` (0 first).
+constexpr CommandId WindowListCommand(int index) {
+  return CommandId{static_cast<int>(CmdFirstWindowListItem) + index};
+}
+// After nine of them, "&More windows..." opens a list of all of them.
+inline constexpr CommandId CmdMoreWindows{3850};
 
 // Dialog resources.
-inline constexpr int DlgAdd = 110;
-inline constexpr int DlgChange = 120;
-inline constexpr int DlgDelete = 130;
-inline constexpr int DlgFindKey = 140;
-inline constexpr int DlgFindDescription = 150;
+inline constexpr DialogId DlgAdd{110};
+inline constexpr DialogId DlgChange{120};
+inline constexpr DialogId DlgDelete{130};
+inline constexpr DialogId DlgFindKey{140};
+inline constexpr DialogId DlgFindDescription{150};
 
 }  // namespace mirexa

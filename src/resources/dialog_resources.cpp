@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "entry/entry_line.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -23,14 +24,15 @@ constexpr std::array<DialogControl, 5> EntryControls(int keyId, bool deleting) {
   return {{
       {.id = keyId, .kind = K::Edit, .text = "", .x = 4, .y = 5, .width = 35, .height = 12,
        .group = true, .tabStop = true, .upperCase = true, .readOnly = deleting,
-       .textLength = 8, .validated = editable},
+       .textLength = KeyFieldSize, .validated = editable, .accessibleName = "Key"},
       {.id = keyId + 1, .kind = K::Edit, .text = "", .x = 4, .y = 21, .width = 232, .height = 12,
        .group = editable, .tabStop = true, .upperCase = true, .readOnly = deleting,
-       .autoHScroll = true, .textLength = 70, .validated = editable},
+       .autoHScroll = true, .textLength = DescriptionFieldSize, .validated = editable,
+       .accessibleName = "Description"},
       {.id = -1, .kind = K::Divider, .text = "", .x = 0, .y = 40, .width = 241, .height = 2},
-      {.id = 2, .kind = K::Button, .text = "Button", .x = 67, .y = 48, .width = 25, .height = 20,
+      {.id = CancelButtonId, .kind = K::Button, .text = "Button", .x = 67, .y = 48, .width = 25, .height = 20,
        .group = deleting, .tabStop = true},
-      {.id = 1, .kind = K::Button, .text = "O&K", .x = deleting ? 148 : 149, .y = 48,
+      {.id = OkButtonId, .kind = K::Button, .text = "O&K", .x = deleting ? 148 : 149, .y = 48,
        .width = 25, .height = 20, .tabStop = true, .defaultButton = true},
   }};
 }
@@ -43,11 +45,12 @@ constexpr std::array<DialogControl, 5> kFindKeyControls = {{
     {.id = -1, .kind = K::StaticText, .text = "Key to find", .x = 4, .y = 9, .width = 50,
      .height = 8},
     {.id = 141, .kind = K::Edit, .text = "", .x = 58, .y = 7, .width = 35, .height = 12,
-     .group = true, .tabStop = true, .upperCase = true, .textLength = 8},
+     .group = true, .tabStop = true, .upperCase = true, .textLength = KeyFieldSize,
+     .accessibleName = "Key to find"},
     {.id = -1, .kind = K::Divider, .text = "", .x = 0, .y = 27, .width = 101, .height = 2},
-    {.id = 2, .kind = K::Button, .text = "Button", .x = 14, .y = 38, .width = 25, .height = 20,
+    {.id = CancelButtonId, .kind = K::Button, .text = "Button", .x = 14, .y = 38, .width = 25, .height = 20,
      .group = true, .tabStop = true},
-    {.id = 1, .kind = K::Button, .text = "O&K", .x = 61, .y = 38, .width = 25, .height = 20,
+    {.id = OkButtonId, .kind = K::Button, .text = "O&K", .x = 61, .y = 38, .width = 25, .height = 20,
      .tabStop = true, .defaultButton = true},
 }};
 
@@ -55,11 +58,12 @@ constexpr std::array<DialogControl, 5> kFindDescriptionControls = {{
     {.id = -1, .kind = K::StaticText, .text = "String to find", .x = 6, .y = 5, .width = 55,
      .height = 8},
     {.id = 151, .kind = K::Edit, .text = "", .x = 67, .y = 3, .width = 100, .height = 12,
-     .group = true, .tabStop = true, .upperCase = true, .textLength = 70},
+     .group = true, .tabStop = true, .upperCase = true, .textLength = DescriptionFieldSize,
+     .accessibleName = "String to find"},
     {.id = -1, .kind = K::Divider, .text = "", .x = 0, .y = 22, .width = 173, .height = 1},
-    {.id = 2, .kind = K::Button, .text = "Button", .x = 39, .y = 30, .width = 25, .height = 20,
+    {.id = CancelButtonId, .kind = K::Button, .text = "Button", .x = 39, .y = 30, .width = 25, .height = 20,
      .group = true, .tabStop = true},
-    {.id = 1, .kind = K::Button, .text = "O&K", .x = 108, .y = 30, .width = 25, .height = 20,
+    {.id = OkButtonId, .kind = K::Button, .text = "O&K", .x = 108, .y = 30, .width = 25, .height = 20,
      .tabStop = true, .defaultButton = true},
 }};
 
@@ -75,7 +79,7 @@ constexpr std::array<DialogResource, 5> kDialogs = {{
 
 }  // namespace
 
-const DialogResource* FindDialogResource(int dialogId) {
+const DialogResource* FindDialogResource(DialogId dialogId) {
   for (const DialogResource& resource : kDialogs) {
     if (resource.id == dialogId) return &resource;
   }

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace mirexa {
 
 enum class ControlKind {
@@ -14,6 +16,10 @@ enum class ControlKind {
   Divider,     // a horizontal dividing line
   Button,      // a push button
 };
+
+// The ids of the two buttons that close a dialog.
+inline constexpr int OkButtonId = 1;
+inline constexpr int CancelButtonId = 2;
 
 struct DialogControl {
   int id;  // -1 for controls the program never addresses
@@ -28,10 +34,12 @@ struct DialogControl {
   bool defaultButton = false;
   int textLength = 0;      // edit fields: buffer size with the NUL (7 or 69 characters + 1)
   bool validated = false;  // edit fields checked by EntryTextValidator
+  // What assistive technology calls an edit field; not shown.
+  std::string_view accessibleName = "";
 };
 
 struct DialogResource {
-  int id;
+  DialogId id;
   std::string_view caption;
   int x, y, width, height;
   std::string_view fontName;  // empty: the system font
@@ -40,7 +48,7 @@ struct DialogResource {
 };
 
 // The resource with this id, or null when there is none.
-const DialogResource* FindDialogResource(int dialogId);
+const DialogResource* FindDialogResource(DialogId dialogId);
 
 // The edit fields of a resource in control order (the order of the transfer record).
 int EditFieldCount(const DialogResource& resource);

@@ -10,7 +10,7 @@ namespace mirexa {
 
 namespace {
 
-constexpr MenuItemResource kSeparator{nullptr, 0};
+constexpr MenuItemResource kSeparator{nullptr, NoCommand};
 
 constexpr std::array kFileItems = {
     MenuItemResource{"&New", CmdFileNew},
@@ -19,6 +19,8 @@ constexpr std::array kFileItems = {
     MenuItemResource{"&Save\tF2", CmdFileSave},
     MenuItemResource{"Save &as...", CmdFileSaveAs},
     MenuItemResource{"Save a&ll", CmdSaveAll},
+    MenuItemResource{"&Import...", CmdImport},
+    MenuItemResource{"Ex&port...", CmdExport},
     kSeparator,
     MenuItemResource{"E&xit\tAlt+X", CmdExit},
 };
@@ -27,6 +29,10 @@ constexpr std::array kEditItems = {
     MenuItemResource{"&Add\tIns", CmdAdd},
     MenuItemResource{"&Change\tEnter", CmdChange},
     MenuItemResource{"&Delete\tDel", CmdDelete},
+    kSeparator,
+    // Their texts follow the active document's history (SetHistoryCommands).
+    MenuItemResource{"&Undo", CmdUndo},
+    MenuItemResource{"&Redo", CmdRedo},
 };
 
 constexpr std::array kSearchItems = {
@@ -34,6 +40,8 @@ constexpr std::array kSearchItems = {
     MenuItemResource{"Find De&scription\tCtrl+S", CmdFindDescription},
     MenuItemResource{"Find &Again\tCtrl+A", CmdFindAgain},
     MenuItemResource{"&Duplicate Keys\tCtrl+D", CmdDuplicateKeys},
+    kSeparator,
+    MenuItemResource{"Fi&lter\tCtrl+L", CmdFilter},
 };
 
 constexpr std::array kWindowItems = {
@@ -66,11 +74,17 @@ constexpr std::array kMainMenu = {
 };
 // clang-format on
 
-constexpr AcceleratorResource VirtualKey(int key, int command, bool shift = false) {
+constexpr AcceleratorResource VirtualKey(int key, CommandId command, bool shift = false) {
   return {AcceleratorKind::VirtualKey, key, shift, false, command};
 }
 
-constexpr AcceleratorResource Character(int character, int command, bool alt = false) {
+// A key with Ctrl held. Undo and redo are keys, not characters: Ctrl+Z and
+// Ctrl+Shift+Z make the same control character, and they must not meet.
+constexpr AcceleratorResource CtrlKey(int key, CommandId command, bool shift = false) {
+  return {AcceleratorKind::VirtualKey, key, shift, false, command, true};
+}
+
+constexpr AcceleratorResource Character(int character, CommandId command, bool alt = false) {
   return {AcceleratorKind::Character, character, false, alt, command};
 }
 
@@ -92,6 +106,10 @@ constexpr std::array kAccelerators = {
     VirtualKey(VkInsert, CmdAdd),
     VirtualKey(VkReturn, CmdChange),
     VirtualKey(VkDelete, CmdDelete),
+    Character(12, CmdFilter),          // Ctrl+L
+    CtrlKey(VkZ, CmdUndo),
+    CtrlKey(VkY, CmdRedo),
+    CtrlKey(VkZ, CmdRedo, true),
 };
 // clang-format on
 

@@ -5,19 +5,23 @@
 
 #include <span>
 
+#include "platform/platform.h"
+
 namespace mirexa {
 
 inline constexpr int MainMenuId = 100;
+// What a separator carries.
+inline constexpr CommandId NoCommand{0};
 inline constexpr int MainAcceleratorsId = 100;
 // The 0-based position of the "&Window" popup, after whose last item the
 // open document windows are listed.
 inline constexpr int WindowMenuPosition = 3;
 
-// One item of a popup. A separator has no text and command 0. The text may
+// One item of a popup. A separator has no text and command 0 (NoCommand). The text may
 // hold a tab: what follows it is the key shown at the right edge.
 struct MenuItemResource {
   const char* text;
-  int commandId;
+  CommandId commandId;
 
   bool IsSeparator() const { return text == nullptr; }
 };
@@ -46,6 +50,8 @@ inline constexpr int VkF2 = 0x71;
 inline constexpr int VkF3 = 0x72;
 inline constexpr int VkF5 = 0x74;
 inline constexpr int VkF6 = 0x75;
+inline constexpr int VkY = 0x59;
+inline constexpr int VkZ = 0x5A;
 
 struct AcceleratorResource {
   AcceleratorKind kind;
@@ -54,7 +60,8 @@ struct AcceleratorResource {
   int key;
   bool shift;
   bool alt;
-  int commandId;
+  CommandId commandId;
+  bool ctrl = false;  // VirtualKey only; a Character's control characters are Ctrl already
 };
 
 // Accelerator table 100, in its order.

@@ -9,10 +9,10 @@
 
 #include "app/main_frame.h"
 #include "app/startup.h"
-#include "platform/program_names.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 namespace mirexa::test {
 

@@ -1,6 +1,7 @@
 // The main frame: set-up, command routing, the frame commands, closing and
 // command availability.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 #include <set>
@@ -10,6 +11,8 @@
 #include "app/list_app.h"
 #include "app_fixture.h"
 #include "document/command_availability.h"
+#include "support/memory_file_ops.h"
+#include "system/save_journal.h"
 
 namespace mirexa::test {
 namespace {
@@ -49,6 +52,60 @@ TEST_F(FrameTest, OpenLoadsTheChosenFileIntoANewDocument) {
   EXPECT_EQ(platform->fileDialogs[0].kind, FileDialogKind::Open);
 }
 
+// Files from the command line or a drop: each in a new window after what is
+// there, in order, the last one active, each read as Open reads it.
+TEST_F(FrameTest, OpenFilesOpensEachInANewWindowTheLastActive) {
+  frame->SetUp();
+  const std::string a = Glossary("a.mrx", " ABC     First\r\n");
+  const std::string b = Glossary("B.MRX", " X       One\r\n Y       Two\r\n");
+  const std::string missing = dir.File("new.mrx");
+  frame->OpenFiles({a, missing, b});
+
+  ASSERT_EQ(frame->Documents().size(), 4u);
+  EXPECT_TRUE(frame->Documents()[0]->FileName().empty());  // the start-up document stays
+  const std::vector<std::pair<std::string, int>> expected = {{a, 1}, {missing, 0}, {b, 2}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const DocumentWindow* document = frame->Documents()[i + 1].get();
+    EXPECT_EQ(document->FileName(), expected[i].first);
+    EXPECT_EQ(document->OwnedList()->LineCount(), expected[i].second);
+    EXPECT_EQ(ElementOf(document)->Caption(), expected[i].first);
+    EXPECT_FALSE(document->IsModified());
+  }
+  EXPECT_EQ(platform->MdiActive(), ElementOf(frame->Documents().back().get()));
+  EXPECT_TRUE(platform->messageBoxes.empty());
+  EXPECT_TRUE(platform->fileDialogs.empty());
+  // Not chosen in a dialog: the dialogs still start where they did.
+  EXPECT_EQ(frame->DialogFolder(), "");
+
+  frame->OpenFiles({});
+  EXPECT_EQ(frame->Documents().size(), 4u);
+}
+
+// A file from outside tells what Open would tell of it, over its own window.
+TEST_F(FrameTest, OpenFilesShowsTheMessagesOfOpen) {
+  const std::string longLine = Glossary("long.mrx", " ABC     " + std::string(300, 'x') + "\r\n");
+  platform->messageBoxAnswers.push_back(IdOk);
+  frame->OpenFiles({longLine});
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].owner, ElementOf(frame->Documents()[0].get()));
+  EXPECT_EQ(platform->messageBoxes[0].style, MbStop);
+  EXPECT_NE(
+      platform->messageBoxes[0].text.find(std::string(LinesShortenedMessage) + "\r" + longLine),
+      std::string::npos);
+  EXPECT_EQ(frame->Documents()[0]->OwnedList()->LineCount(), 1);
+}
+
+TEST_F(FrameTest, OpenFilesStopsWhenTheUserEndsTheProgram) {
+  const std::string a = Glossary("a.mrx", " ABC     First\r\n");
+  platform->failNextCreate = true;
+  platform->messageBoxAnswers.push_back(IdNo);
+  frame->OpenFiles({a, a});
+  EXPECT_TRUE(frame->QuitRequested());
+  EXPECT_TRUE(frame->Documents().empty());
+  EXPECT_EQ(platform->messageBoxes.size(), 1u);
+}
+
 TEST_F(FrameTest, OpenCancelledLeavesTheNewEmptyDocument) {
   platform->fileDialogAnswers.push_back({IdCancel, ""});
   frame->Command(CmdFileOpen);
@@ -62,8 +119,8 @@ TEST_F(FrameTest, OpenCancelledLeavesTheNewEmptyDocument) {
 TEST_F(FrameTest, WindowThatCannotBeCreatedShowsTheApplicationErrorBox) {
   struct Case {
     const char* label;
-    int command;
-    int answer;
+    CommandId command;
+    DialogResult answer;
     bool quit;
   };
   const Case cases[] = {{"New, Yes continues", CmdFileNew, IdYes, false},
@@ -79,7 +136,7 @@ TEST_F(FrameTest, WindowThatCannotBeCreatedShowsTheApplicationErrorBox) {
     EXPECT_EQ(platform->messageBoxes[0].owner, nullptr);
     EXPECT_EQ(platform->messageBoxes[0].text, "Error code = -5. Continue?");
     EXPECT_EQ(platform->messageBoxes[0].caption, "Application Error");
-    EXPECT_EQ(platform->messageBoxes[0].style, 20);
+    EXPECT_EQ(platform->messageBoxes[0].style, BoxStyle{20});
     EXPECT_TRUE(frame->Documents().empty());
     EXPECT_EQ(frame->DocumentCount, 0);
     EXPECT_TRUE(platform->fileDialogs.empty());
@@ -113,6 +170,63 @@ TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
   EXPECT_EQ(platform->unexpectedCalls, 0);
 }
 
+TEST_F(FrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
+  const std::string mine = Glossary("mine.mrx", " ABC     First\r\n");
+  const std::string theirs = Glossary("theirs.mrx", " XYZ     Last\r\n");
+  OpenDocument(mine);
+  AddEntry("NEW", "Added");
+  DocumentWindow* changed = OpenDocument(theirs);
+  AddEntry("NEW", "Added");
+  const std::string elsewhere = " XYZ     Last\r\n OTHER   Program\r\n";
+  ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
+
+  platform->messageBoxAnswers.push_back(IdNo);
+  frame->Command(CmdSaveAll);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text,
+            "Changed by another program since it was opened. Overwrite?\r\r" + theirs);
+  EXPECT_EQ(ReadFileBytes(mine), " ABC     First\r\n NEW     Added\r\n");
+  EXPECT_EQ(ReadFileBytes(theirs), elsewhere);
+  EXPECT_TRUE(changed->IsModified());
+  EXPECT_EQ(platform->unexpectedCalls, 0);
+}
+
+// A settings file whose in-place save was killed half way is put back
+// before the desktop is read from it, and the user is told once.
+TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
+  const std::string glossary = Glossary("a.mrx", " A       One\r\n");
+  OpenDocument(glossary);
+  frame->ShutDown();
+  const std::string settings = Names().SettingsFile;
+  const std::string old = ReadFileBytes(settings);
+  ASSERT_FALSE(old.empty());
+
+  // What a kill in the middle of the overwrite leaves: a cut file and its journal.
+  ASSERT_TRUE(WriteFileBytes(settings, old.substr(0, old.size() / 2)));
+  struct stat info {};
+  ASSERT_EQ(stat(settings.c_str(), &info), 0);
+  const std::string journals = dir.File("state/mirexa");
+  ASSERT_EQ(mkdir(dir.File("state").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(journals.c_str(), 0700), 0);
+  ASSERT_TRUE(WriteFileBytes(JournalPathFor(journals, settings),
+                             EncodeJournal({settings, static_cast<std::uint64_t>(info.st_dev),
+                                            static_cast<std::uint64_t>(info.st_ino), 1, 0, old})));
+  ProgramNames names = Names();
+  names.StateDirectory = journals + "/";
+  SetNames(names);
+
+  NewFrame();
+  frame->SetUp();
+  EXPECT_EQ(ReadFileBytes(settings), old);
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  EXPECT_EQ(frame->Documents()[0]->FileName(), glossary);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(
+      platform->messageBoxes[0].text,
+      "A save of this file was interrupted. Its earlier content has been put back.\r\r" + settings);
+  EXPECT_TRUE(ListDirectory(journals).empty());
+}
+
 TEST_F(FrameTest, SaveAllVisitsTheDocumentsOldestFirst) {
   for (int i = 0; i < 3; ++i) {
     frame->Command(CmdFileNew);
@@ -122,7 +236,7 @@ TEST_F(FrameTest, SaveAllVisitsTheDocumentsOldestFirst) {
   platform->fileDialogAnswers = {{IdCancel, ""}, {IdCancel, ""}, {IdCancel, ""}};
   frame->Command(CmdSaveAll);
   ASSERT_EQ(platform->fileDialogs.size(), 3u);
-  for (int i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(platform->fileDialogs[i].owner, ElementOf(frame->Documents()[i].get()));
 }
 
@@ -161,7 +275,7 @@ TEST_F(FrameTest, CanCloseAsksOldestFirstAndStopsAtTheFirstRefusal) {
   platform->messageBoxAnswers = {IdNo, IdNo, IdCancel};
   EXPECT_FALSE(frame->CanClose());
   ASSERT_EQ(platform->messageBoxes.size(), 3u);
-  for (int i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(platform->messageBoxes[i].owner, ElementOf(frame->Documents()[i].get()));
 
   platform->messageBoxAnswers = {IdNo, IdNo, IdNo};
@@ -180,6 +294,66 @@ TEST_F(FrameTest, SessionEndAsksTheDocumentsAndWritesNoSettingsFile) {
   EXPECT_EQ(frame->Documents().size(), 1u);
 }
 
+// Each way of ending: what is asked, whether the settings file is written,
+// and whether the program has ended.
+TEST_F(FrameTest, EndingTheProgram) {
+  enum Step { Close, SessionEnd, SessionEndSilently, WorkOn, Quit };
+  struct Case {
+    const char* label;
+    std::vector<Step> steps;
+    std::vector<DialogResult> answers;  // to "Save changes?", in order
+    std::size_t questions;
+    bool settingsWritten;
+    bool ended;
+  } cases[] = {
+      {"a close that the document agrees to", {Close}, {IdNo}, 1, true, true},
+      {"a close that is cancelled", {Close}, {IdCancel}, 1, false, false},
+      {"a session end, then its close", {SessionEnd, Close}, {IdNo}, 1, false, true},
+      {"a session end without questions", {SessionEndSilently, Close}, {}, 0, false, true},
+      {"a cancelled session end", {SessionEnd, Close}, {IdCancel, IdNo}, 2, true, true},
+      {"a session end that the user works on after",
+       {SessionEnd, WorkOn, Close},
+       {IdNo, IdNo},
+       2,
+       true,
+       true},
+      {"a session end, then the loop ends", {SessionEnd, Quit}, {IdNo}, 1, false, true},
+      {"the loop ends", {Quit}, {}, 0, true, true},
+      {"a close after the end asks nothing", {Close, Close}, {IdNo}, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    NewFrame();
+    frame->Command(CmdFileNew);
+    AddEntry("KEY", "Modified");
+    std::remove(Names().SettingsFile.c_str());
+    platform->messageBoxes.clear();
+    platform->messageBoxAnswers.assign(c.answers.begin(), c.answers.end());
+    for (Step step : c.steps) {
+      switch (step) {
+        case Close:
+          frame->RequestClose();
+          break;
+        case SessionEnd:
+          frame->EndSession(true);
+          break;
+        case SessionEndSilently:
+          frame->EndSession(false);
+          break;
+        case WorkOn:
+          frame->ResumeAfterSessionEnd();
+          break;
+        case Quit:
+          frame->EndProgram();
+          break;
+      }
+    }
+    EXPECT_EQ(platform->messageBoxes.size(), c.questions) << c.label;
+    EXPECT_EQ(FileExists(Names().SettingsFile), c.settingsWritten) << c.label;
+    EXPECT_EQ(frame->Ended(), c.ended) << c.label;
+    EXPECT_EQ(frame->Documents().empty(), c.ended) << c.label;
+  }
+}
+
 TEST_F(FrameTest, ShutDownWritesTheSettingsFileThenDestroysTheDocuments) {
   frame->Command(CmdFileNew);
   frame->ShutDown();
@@ -195,7 +369,7 @@ TEST_F(FrameTest, ShutDownWritesTheSettingsFileThenDestroysTheDocuments) {
 TEST_F(FrameTest, WindowCommandsGoToTheMdiArea) {
   frame->Command(CmdFileNew);
   struct Case {
-    int command;
+    CommandId command;
     const char* call;
   };
   const Case cases[] = {{CmdTileHorizontal, "tile-horizontal"},
@@ -264,7 +438,7 @@ TEST_F(FrameTest, AboutBox) {
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
   const MessageBoxCall& box = platform->messageBoxes[0];
   EXPECT_EQ(box.caption, "About this program");
-  EXPECT_EQ(box.style, 64);
+  EXPECT_EQ(box.style, BoxStyle{64});
   EXPECT_EQ(box.text.rfind("MIREXA v2.4 - Mirexa\r", 0), 0u);
   EXPECT_NE(box.text.find("MIT"), std::string::npos);
   EXPECT_EQ(box.text.find('\n'), std::string::npos);
@@ -296,7 +470,7 @@ TEST_F(FrameTest, MemoryUsageBoxShowsMeasuredFigures) {
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
   const MessageBoxCall& box = platform->messageBoxes[0];
   EXPECT_EQ(box.caption, "Memory usage");
-  EXPECT_EQ(box.style, 64);
+  EXPECT_EQ(box.style, BoxStyle{64});
   std::smatch match;
   ASSERT_TRUE(std::regex_match(
       box.text, match,
@@ -307,11 +481,44 @@ TEST_F(FrameTest, MemoryUsageBoxShowsMeasuredFigures) {
   EXPECT_LE(largestKb, freeKb);
 }
 
+// The box's figures come from the system: free memory as it says, the
+// largest block no more than the free memory nor the address space left.
+TEST_F(FrameTest, MemoryUsageBoxReportsTheSystemsFigures) {
+  constexpr std::uint64_t MiB = 1024 * 1024;
+  struct Case {
+    const char* label;
+    MemoryFigures figures;
+    const char* text;
+  } cases[] = {
+      {"no limit",
+       {512 * MiB, 0, 100 * MiB},
+       "\rFree memory   :    524288 kb\r\rLargest block :    524288 kb"},
+      {"limited address space",
+       {512 * MiB, 300 * MiB, 100 * MiB},
+       "\rFree memory   :    524288 kb\r\rLargest block :    204800 kb"},
+      {"all mapped",
+       {512 * MiB, 100 * MiB, 150 * MiB},
+       "\rFree memory   :    524288 kb\r\rLargest block :         0 kb"},
+      {"nothing known",
+       {0, 0, 0},
+       "\rFree memory   :         0 kb\r\rLargest block :         0 kb"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileOps system;
+    system.figures = c.figures;
+    MainFrame scripted(*platform, *registry, system);
+    platform->messageBoxes.clear();
+    scripted.Command(CmdMemoryUsage);
+    ASSERT_EQ(platform->messageBoxes.size(), 1u) << c.label;
+    EXPECT_EQ(platform->messageBoxes[0].text, c.text) << c.label;
+  }
+}
+
 // The states of every switched command, by id.
-std::map<int, bool> States(const FakePlatform& platform) {
-  std::map<int, bool> states;
-  for (int id : DocumentCommandIds) states[id] = platform.commandEnabled.at(id);
-  for (int id : EntryCommandIds) states[id] = platform.commandEnabled.at(id);
+std::map<CommandId, bool> States(const FakePlatform& platform) {
+  std::map<CommandId, bool> states;
+  for (CommandId id : DocumentCommandIds) states[id] = platform.commandEnabled.at(id);
+  for (CommandId id : EntryCommandIds) states[id] = platform.commandEnabled.at(id);
   return states;
 }
 
@@ -326,9 +533,9 @@ TEST_F(FrameTest, AvailabilityFollowsTheActiveDocument) {
     SCOPED_TRACE(label);
     platform->commandEnabled.clear();
     frame->Idle();
-    const std::map<int, bool> states = States(*platform);
-    for (int id : DocumentCommandIds) EXPECT_EQ(states.at(id), e.documents) << id;
-    for (int id : {CmdChange, CmdDelete, CmdFindKey, CmdFindDescription})
+    const std::map<CommandId, bool> states = States(*platform);
+    for (CommandId id : DocumentCommandIds) EXPECT_EQ(states.at(id), e.documents) << id;
+    for (CommandId id : {CmdChange, CmdDelete, CmdFindKey, CmdFindDescription})
       EXPECT_EQ(states.at(id), e.edit) << id;
     EXPECT_EQ(states.at(CmdFindAgain), e.findAgain);
     EXPECT_EQ(states.at(CmdDuplicateKeys), e.duplicates);
@@ -357,9 +564,9 @@ TEST_F(FrameTest, AvailabilityFollowsTheActiveDocument) {
   check("all closed", {false, false, false, false});
 
   // New, Open, Exit, About and Memory usage are never switched.
-  std::set<int> switched;
+  std::set<CommandId> switched;
   for (const auto& call : platform->commandStateCalls) switched.insert(call.first);
-  for (int id : {CmdFileNew, CmdFileOpen, CmdExit, CmdAbout, CmdMemoryUsage, CmdHome, CmdEnd})
+  for (CommandId id : {CmdFileNew, CmdFileOpen, CmdExit, CmdAbout, CmdMemoryUsage, CmdHome, CmdEnd})
     EXPECT_EQ(switched.count(id), 0u) << id;
 }
 
@@ -369,9 +576,9 @@ TEST_F(FrameTest, FrameStepGreysEntryCommandsAndTheDocumentStepFollows) {
 
   platform->commandStateCalls.clear();
   frame->UpdateCommandAvailability();
-  std::vector<std::pair<int, bool>> expected;
-  for (int id : DocumentCommandIds) expected.emplace_back(id, true);
-  for (int id : EntryCommandIds) expected.emplace_back(id, false);
+  std::vector<std::pair<CommandId, bool>> expected;
+  for (CommandId id : DocumentCommandIds) expected.emplace_back(id, true);
+  for (CommandId id : EntryCommandIds) expected.emplace_back(id, false);
   EXPECT_EQ(platform->commandStateCalls, expected);
 
   platform->commandStateCalls.clear();

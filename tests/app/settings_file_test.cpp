@@ -124,7 +124,7 @@ TEST_F(SettingsFileTest, RoundTripKeepsOrderActiveAndStates) {
   ASSERT_EQ(frame->Documents().size(), 3u);
   EXPECT_EQ(frame->DocumentCount, 3);
   const auto& docs = frame->Documents();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(docs[i]->FileName(), names[i]);  // child order kept
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(docs[i]->FileName(), names[i]);  // child order kept
   FakeWindowElement* ea = ElementOf(docs[0].get());
   FakeWindowElement* eb = ElementOf(docs[1].get());
   FakeWindowElement* ec = ElementOf(docs[2].get());
@@ -199,7 +199,7 @@ TEST_F(SettingsFileTest, EmptyFileIsReportedAndSetUpOpensOneDocument) {
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
   EXPECT_EQ(platform->messageBoxes[0].text, LoadMessage("-3(0) Read beyond end of stream"));
   EXPECT_EQ(platform->messageBoxes[0].caption, "MIREXA");
-  EXPECT_EQ(platform->messageBoxes[0].style, 16);
+  EXPECT_EQ(platform->messageBoxes[0].style, BoxStyle{16});
 
   NewFrame();
   frame->SetUp();
@@ -317,8 +317,31 @@ TEST_F(SettingsFileTest, FailedSaveIsReported) {
   EXPECT_EQ(platform->messageBoxes[0].text, "Unable to save setup file\r" + names.SettingsFile +
                                                 "\r-2(2) Cannot initialize stream");
   EXPECT_EQ(platform->messageBoxes[0].caption, "MIREXA");
-  EXPECT_EQ(platform->messageBoxes[0].style, 16);
+  EXPECT_EQ(platform->messageBoxes[0].style, BoxStyle{16});
   EXPECT_TRUE(frame->Documents().empty());
+}
+
+TEST_F(SettingsFileTest, AnOpenFilterIsNeitherStoredNorRestored) {
+  const std::string path = Glossary("a.mrx", " ABC     First\r\n XYZ     Second\r\n");
+  DocumentWindow* document = OpenDocument(path);
+  ElementOf(document)->normalGeometry = {12, -3, 400, 250};
+  document->OpenFilter();
+  document->SetFilterText("second");
+  document->SetFilterRepeatedKeys(true);
+  document->SetFilterRepeatedKeys(false);
+  ASSERT_EQ(document->RowCount(), 1);
+  frame->SaveDesktop();
+
+  Record r{path, 1, DocumentWindowStyle | WsMaximize, 0x0C, {12, -3, 400, 250}};
+  EXPECT_EQ(ReadFileBytes(Names().SettingsFile), SettingsBytes({r}));
+
+  NewFrame();
+  ASSERT_TRUE(frame->LoadDesktop());
+  ASSERT_EQ(frame->Documents().size(), 1u);
+  const DocumentWindow& restored = *frame->Documents()[0];
+  EXPECT_FALSE(restored.FilterOpen());
+  EXPECT_FALSE(restored.Narrowed());
+  EXPECT_EQ(restored.RowCount(), 2);
 }
 
 }  // namespace

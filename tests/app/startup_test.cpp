@@ -152,6 +152,27 @@ TEST(ComputeProgramNames, ExecutableInTheRootDirectory) {
   EXPECT_EQ(names.SettingsFile, "/MIREXA.SET");
 }
 
+TEST(StateDirectoryFrom, XdgStateHomeElseHomeElseNone) {
+  const struct {
+    const char* label;
+    std::vector<std::string> environment;
+    std::string expected;
+  } cases[] = {
+      {"XDG_STATE_HOME", {"HOME=/home/u", "XDG_STATE_HOME=/var/st/"}, "/var/st/mirexa/"},
+      {"HOME only", {"HOME=/home/u/"}, "/home/u/.local/state/mirexa/"},
+      {"relative XDG_STATE_HOME is ignored",
+       {"XDG_STATE_HOME=st", "HOME=/h"},
+       "/h/.local/state/mirexa/"},
+      {"empty XDG_STATE_HOME is ignored",
+       {"XDG_STATE_HOME=", "HOME=/h"},
+       "/h/.local/state/mirexa/"},
+      {"a name that only begins alike", {"HOMEX=/x", "XDG_STATE_HOMES=/y"}, ""},
+      {"nothing set", {}, ""},
+      {"the root", {"XDG_STATE_HOME=/"}, "/mirexa/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StateDirectoryFrom(c.environment), c.expected) << c.label;
+}
+
 TEST(RegisterPersistentTypes, RegistersTheListViewTypesOnly) {
   TypeRegistry registry;
   RegisterPersistentTypes(registry);
@@ -160,6 +181,30 @@ TEST(RegisterPersistentTypes, RegistersTheListViewTypesOnly) {
   EXPECT_TRUE(registry.IsRegistered(StringListViewType));
   // The frame registers the document type, bound to itself.
   EXPECT_FALSE(registry.IsRegistered(10105));
+}
+
+TEST(CommandLineFiles, NamesBecomeFullPathsWithTheirBytes) {
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"none", {}, {}},
+      {"absolute, kept", {"/g/A.MRX"}, {"/g/A.MRX"}},
+      {"relative, against the start-up directory",
+       {"b.mrx", "sub/c.mrx"},
+       {"/work/here/b.mrx", "/work/here/sub/c.mrx"}},
+      {"dots and doubled separators tidied", {"./x//y/./z.mrx"}, {"/work/here/x/y/z.mrx"}},
+      {"'..' left to the system (links)", {"../up.mrx"}, {"/work/here/../up.mrx"}},
+      {"bytes that are not UTF-8 kept", {"caf\xe9.MRX"}, {"/work/here/caf\xe9.MRX"}},
+      {"a first '--' ends the options",
+       {"--", "--", "-x.mrx"},
+       {"/work/here/--", "/work/here/-x.mrx"}},
+      {"empty words passed over", {"", "a.mrx"}, {"/work/here/a.mrx"}},
+      {"a folder stays a folder", {"dir/"}, {"/work/here/dir/"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandLineFiles(c.arguments, "/work/here"), c.expected) << c.label;
 }
 
 }  // namespace

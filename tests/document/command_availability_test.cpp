@@ -10,9 +10,9 @@
 namespace mirexa::test {
 namespace {
 
-std::vector<std::pair<int, bool>> Calls(const std::vector<int>& ids, bool enabled) {
-  std::vector<std::pair<int, bool>> calls;
-  for (int id : ids) calls.emplace_back(id, enabled);
+std::vector<std::pair<CommandId, bool>> Calls(const std::vector<int>& ids, bool enabled) {
+  std::vector<std::pair<CommandId, bool>> calls;
+  for (int id : ids) calls.emplace_back(CommandId{id}, enabled);
   return calls;
 }
 
@@ -32,7 +32,7 @@ TEST_F(DocumentTest, EntryCommandsFollowTheActiveDocument) {
     const char* what;
     int lines;  // -1: no list
     bool searched;
-    std::vector<std::pair<int, bool>> calls;
+    std::vector<std::pair<CommandId, bool>> calls;
   };
   const std::vector<Case> cases = {
       {"no list", -1, false, Calls({111, 112, 120, 123, 121, 122}, false)},
@@ -40,15 +40,30 @@ TEST_F(DocumentTest, EntryCommandsFollowTheActiveDocument) {
       {"one entry",
        1,
        false,
-       {{111, true}, {112, true}, {120, true}, {123, true}, {121, false}, {122, false}}},
+       {{CommandId{111}, true},
+        {CommandId{112}, true},
+        {CommandId{120}, true},
+        {CommandId{123}, true},
+        {CommandId{121}, false},
+        {CommandId{122}, false}}},
       {"one entry, searched",
        1,
        true,
-       {{111, true}, {112, true}, {120, true}, {123, true}, {121, true}, {122, false}}},
+       {{CommandId{111}, true},
+        {CommandId{112}, true},
+        {CommandId{120}, true},
+        {CommandId{123}, true},
+        {CommandId{121}, true},
+        {CommandId{122}, false}}},
       {"two entries",
        2,
        false,
-       {{111, true}, {112, true}, {120, true}, {123, true}, {121, false}, {122, true}}},
+       {{CommandId{111}, true},
+        {CommandId{112}, true},
+        {CommandId{120}, true},
+        {CommandId{123}, true},
+        {CommandId{121}, false},
+        {CommandId{122}, true}}},
       {"two entries, searched", 2, true, Calls({111, 112, 120, 123, 121, 122}, true)},
   };
   for (const Case& c : cases) {
@@ -104,9 +119,10 @@ TEST_F(DocumentTest, ZoomMaximizesOrRestores) {
 
 TEST_F(DocumentTest, FrameCommandsGoOnToTheFrame) {
   DocumentWindow& document = NewDocument();
-  for (int command : {CmdFileNew, CmdFileOpen, CmdSaveAll, CmdTileHorizontal, CmdTileVertical,
-                      CmdCascadeChildren, CmdArrangeIcons, CmdNext, CmdPrevious, CmdCloseChildren,
-                      CmdExit, CmdAbout, CmdMemoryUsage, CmdFirstWindowListItem})
+  for (CommandId command :
+       {CmdFileNew, CmdFileOpen, CmdSaveAll, CmdTileHorizontal, CmdTileVertical, CmdCascadeChildren,
+        CmdArrangeIcons, CmdNext, CmdPrevious, CmdCloseChildren, CmdExit, CmdAbout, CmdMemoryUsage,
+        CmdFirstWindowListItem})
     EXPECT_FALSE(document.HandleCommand(command)) << command;
   EXPECT_TRUE(platform.mdiCalls == std::vector<std::string>{"create"});
 }

@@ -12,9 +12,9 @@
 #include "document/document_window.h"
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
-#include "platform/program_names.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 namespace mirexa::test {
 

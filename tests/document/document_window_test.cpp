@@ -1,14 +1,16 @@
 // The document window's state, file commands, close question and caption.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "document/document_fixture.h"
+#include "framework/object_stream.h"
 #include "listview/string_list_view.h"
-#include "platform/object_stream.h"
 #include "resources/commands.h"
 
 namespace mirexa::test {
@@ -234,7 +236,7 @@ TEST_F(DocumentTest, QueryCloseFollowsTheAnswerAndTheSave) {
     const char* name;
     std::vector<std::string> lines;
     bool named;  // a file name in a directory that exists
-    int answer;
+    DialogResult answer;
     bool saveAsCancelled;
     bool expected;
     bool modifiedAfter;
@@ -372,7 +374,8 @@ TEST_F(DocumentTest, MergeOfTheOwnFileAddsNothingAndRedrawsNothing) {
   AnswerFile(name);
   document.MergeFile();
   EXPECT_EQ(platform.fileDialogs.back().caption, "File Merge");
-  EXPECT_EQ(platform.fileDialogs.back().pathIn, "*.MRX");
+  // It starts where the Open before it chose its file.
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, dir.Path() + "/*.MRX");
   EXPECT_EQ(platform.fileDialogs.back().kind, FileDialogKind::Open);
   EXPECT_FALSE(document.IsModified());
   EXPECT_EQ(element.invalidations, before);
@@ -402,6 +405,51 @@ TEST_F(DocumentTest, MergeIntoAnEmptyDocumentMakesRowZeroCurrent) {
   EXPECT_EQ(document.CurrentRow(), 0);
   EXPECT_TRUE(document.IsModified());
   EXPECT_EQ(ElementOf(document).Caption(), "<>");
+}
+
+// One folder for the run, shared by every document and all three dialogs:
+// that of the last file chosen; a cancelled dialog leaves it.
+TEST_F(DocumentTest, FileDialogsStartInTheFolderOfTheLastChosenFile) {
+  fs::create_directories(dir.File("one"));
+  fs::create_directories(dir.File("two"));
+  const std::string named = dir.File("two/named.mrx");
+  ASSERT_TRUE(WriteFileBytes(named, FileOf({A})));
+  DocumentWindow& first = DocumentWith({B});
+  DocumentWindow& second = NewDocument();
+  const std::string cwd = fs::current_path().string();
+
+  // Nothing chosen yet: the start-up directory, and a named document's own folder.
+  CancelFile();
+  first.SaveFileAs();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, "");
+  AnswerFile(named);
+  second.OpenFile();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, "*.MRX");
+  CancelFile();
+  second.SaveFileAs();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, named);
+
+  AnswerFile(dir.File("one/new.mrx"));
+  first.SaveFileAs();
+  const std::string one = dir.Path() + "/one/";
+  CancelFile();
+  second.MergeFile();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, one + "*.MRX");
+  CancelFile();
+  second.SaveFileAs();  // its own name, in the remembered folder
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, one + "named.mrx");
+  CancelFile();
+  first.OpenFile();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, one + "*.MRX");
+
+  // A new name in the root directory (Open takes names that do not exist).
+  AnswerFile("/mirexa-never-written.mrx");
+  second.OpenFile();
+  CancelFile();
+  first.SaveFileAs();
+  EXPECT_EQ(platform.fileDialogs.back().pathIn, "/new.mrx");
+  EXPECT_EQ(frame.DialogFolder(), "/");
+  EXPECT_EQ(fs::current_path().string(), cwd);
 }
 
 TEST_F(DocumentTest, SaveOfAnEmptyDocumentDoesNothing) {
@@ -435,8 +483,84 @@ TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAName) {
   document.SaveFileAs();
   EXPECT_EQ(platform.fileDialogs[1].pathIn, name);
   ASSERT_TRUE(WriteFileBytes(name, "changed outside\r\n"));
+  // The file changed behind the document's back: the user is asked first.
+  platform.messageBoxAnswers.push_back(IdYes);
   document.SaveFile();
   EXPECT_EQ(ReadFileBytes(name), FileOf({A, B}));
+}
+
+// A file that another program changed after the document read or wrote it
+// is overwritten only when the user says so; No keeps both as they are.
+TEST_F(DocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking) {
+  // Another size: a rewrite within the clock tick of the read keeps the time.
+  const std::string theirs = FileOf({B, Line("D", "FOUR")});
+  const struct {
+    const char* label;
+    const char* change;  // "write": other bytes; "touch": same bytes, another time; "replace"
+    DialogResult answer;
+    bool viaClose;  // the close question's save rather than Save
+  } cases[] = {
+      {"written, No", "write", IdNo, false},
+      {"written, Yes", "write", IdYes, false},
+      {"same bytes, new time, No", "touch", IdNo, false},
+      {"replaced by another file, No", "replace", IdNo, false},
+      {"written, close question's save, No", "write", IdNo, true},
+      {"written, close question's save, Yes", "write", IdYes, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    frame.DestroyAllDocuments();
+    platform.messageBoxes.clear();
+    const std::string name = dir.File("c" + std::to_string(n++) + ".mrx");
+    ASSERT_TRUE(WriteFileBytes(name, FileOf({A})));
+    DocumentWindow& document = NewDocument();
+    AnswerFile(name);
+    document.OpenFile();
+    AnswerDialog({"C", "THREE"});
+    document.AddEntry();
+
+    const std::string change = c.change;
+    if (change == "write") {
+      ASSERT_TRUE(WriteFileBytes(name, theirs));
+    }
+    if (change == "replace") {
+      ASSERT_TRUE(WriteFileBytes(dir.File("other"), FileOf({A})));
+      ASSERT_EQ(std::rename(name.c_str(), dir.File("aside").c_str()), 0);
+      ASSERT_EQ(std::rename(dir.File("other").c_str(), name.c_str()), 0);
+    }
+    if (change == "touch") {
+      const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
+      ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    }
+    const std::string before = ReadFileBytes(name);
+
+    if (c.viaClose) {
+      platform.messageBoxAnswers.push_back(IdYes);  // "Save changes?"
+      platform.messageBoxAnswers.push_back(c.answer);
+      EXPECT_EQ(document.QueryClose(), c.answer == IdYes);
+    } else {
+      platform.messageBoxAnswers.push_back(c.answer);
+      document.SaveFile();
+    }
+    const MessageBoxCall& box = platform.messageBoxes.back();
+    EXPECT_EQ(box.text, "Changed by another program since it was opened. Overwrite?\r\r" + name);
+    EXPECT_EQ(box.caption, Names().ExeName);
+    EXPECT_EQ(box.style, MbQuestionYesNoNoDefault);
+    EXPECT_EQ(box.owner, document.Element());
+    if (c.answer == IdYes) {
+      EXPECT_EQ(ReadFileBytes(name), FileOf({A, Line("C", "THREE")}));
+      EXPECT_FALSE(document.IsModified());
+      // The file written is now the document's own: the next save asks nothing.
+      const std::size_t boxes = platform.messageBoxes.size();
+      document.SaveFile();
+      EXPECT_EQ(platform.messageBoxes.size(), boxes);
+    } else {
+      EXPECT_EQ(ReadFileBytes(name), before);
+      EXPECT_TRUE(document.IsModified());
+      EXPECT_EQ(ElementOf(document).Caption(), "<" + name + ">");
+    }
+  }
 }
 
 TEST_F(DocumentTest, AFileThatDisappearedIsWrittenAnew) {
@@ -675,6 +799,69 @@ TEST_F(PersistTest, DamagedLongNamesFallBackToTheFieldsBytes) {
         Restore(DocumentRecord(c.caption, DocumentWindowStyle, r, 1, NameField(c.length, name)));
     EXPECT_EQ(restored.FileName(), c.expected);
     EXPECT_EQ(restored.Title(), c.expected);
+  }
+  EXPECT_TRUE(platform.messageBoxes.empty());
+}
+
+TEST_F(PersistTest, OpenMergeAndRestoreTellOnceWhenLinesWereShortened) {
+  const std::string longLine = Line("L", "LONG") + std::string(300, 'x');
+  const std::string name = dir.File("cut.mrx");
+  // Two long lines (LF ends them) that are one line once shortened.
+  ASSERT_TRUE(WriteFileBytes(name, A + "\n" + longLine + "\n" + longLine + "y\n"));
+  const std::vector<std::string> expected = {A, longLine.substr(0, 255)};
+  const std::string notice =
+      std::string(LinesShortenedMessage) + "\r" + name + "\r" + std::string(LinesShortenedNote);
+  platform.messageBoxAnswers = {IdOk, IdOk, IdOk};
+
+  DocumentWindow& opened = NewDocument();
+  AnswerFile(name);
+  opened.OpenFile();
+  EXPECT_EQ(Lines(opened), expected);
+  EXPECT_FALSE(opened.IsModified());
+
+  DocumentWindow& merged = DocumentWith({B});
+  AnswerFile(name);
+  merged.MergeFile();
+  EXPECT_EQ(Lines(merged).size(), 3u);
+  EXPECT_TRUE(merged.IsModified());
+
+  opened.StackingNumber = 1;
+  DocumentWindow& restored = Restore(PersistBytes(opened));
+  EXPECT_EQ(Lines(restored), expected);
+
+  ASSERT_EQ(platform.messageBoxes.size(), 3u);
+  const WindowElement* owners[] = {opened.Element(), merged.Element(), nullptr};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(platform.messageBoxes[i].text, notice) << i;
+    EXPECT_EQ(platform.messageBoxes[i].caption, Names().ExeName) << i;
+    EXPECT_EQ(platform.messageBoxes[i].style, MbStop) << i;
+    EXPECT_EQ(platform.messageBoxes[i].owner, owners[i]) << i;
+  }
+}
+
+TEST_F(PersistTest, NamesThatAreNoUtf8ComeBackByteForByte) {
+  // Latin-1 bytes, a lone continuation byte and 0xFF: no valid UTF-8, yet a
+  // name all the same; short enough for the field, and too long for it.
+  const std::string shortName = dir.File("caf\xe9 \x80\xff.mrx");
+  const std::string sub = dir.File("r\xe9pertoire-" + std::string(70, 'd'));
+  fs::create_directory(sub);
+  const std::string longName = sub + "/caf\xe9.mrx";
+  ASSERT_LT(shortName.size(), 79u);
+  ASSERT_GT(longName.size(), 79u);
+  for (const std::string& name : {shortName, longName}) {
+    ASSERT_TRUE(WriteFileBytes(name, FileOf({A})));
+    DocumentWindow& document = NewDocument();
+    AnswerFile(name);
+    document.OpenFile();
+    AnswerDialog({"B", "TWO"});
+    document.AddEntry();
+    document.SaveFile();
+    EXPECT_EQ(ReadFileBytes(name), FileOf({A, B}));
+
+    DocumentWindow& restored = Restore(PersistBytes(document));
+    EXPECT_EQ(restored.FileName(), name);
+    EXPECT_EQ(restored.Title(), name);
+    EXPECT_EQ(Lines(restored), (std::vector<std::string>{A, B}));
   }
   EXPECT_TRUE(platform.messageBoxes.empty());
 }

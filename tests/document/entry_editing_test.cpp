@@ -55,7 +55,7 @@ TEST_F(DocumentTest, AddPutsTheEntryInKeyOrderAndMakesItCurrent) {
 TEST_F(DocumentTest, CancelledDialogsChangeNothing) {
   DocumentWindow& document = DocumentWith({A, B});
   document.SetCurrentRow(1);
-  for (int command : {CmdAdd, CmdChange, CmdDelete}) {
+  for (CommandId command : {CmdAdd, CmdChange, CmdDelete}) {
     CancelDialog();
     EXPECT_TRUE(document.HandleCommand(command));
   }
@@ -215,8 +215,9 @@ TEST_F(DocumentTest, DefaultActionChangesTheCurrentRow) {
 TEST_F(DocumentTest, CommandsOnADocumentWithoutAListDoNothing) {
   DocumentWindow& document = DocumentWith({A, B});
   document.SetList(nullptr);
-  for (int command : {CmdAdd, CmdChange, CmdDelete, CmdFindKey, CmdFindDescription, CmdFindAgain,
-                      CmdDuplicateKeys, CmdMerge, CmdFileSave, CmdFileSaveAs, CmdHome, CmdEnd})
+  for (CommandId command :
+       {CmdAdd, CmdChange, CmdDelete, CmdFindKey, CmdFindDescription, CmdFindAgain,
+        CmdDuplicateKeys, CmdMerge, CmdFileSave, CmdFileSaveAs, CmdHome, CmdEnd})
     EXPECT_TRUE(document.HandleCommand(command)) << command;
   EXPECT_TRUE(platform.dialogs.empty());
   EXPECT_TRUE(platform.fileDialogs.empty());

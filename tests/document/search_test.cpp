@@ -184,6 +184,22 @@ TEST_F(SearchTest, DuplicateKeysFindsTheSecondOfEachPair) {
   }
 }
 
+TEST_F(SearchTest, NoticesShowTheSearchedBytesAsTheyShowOnScreen) {
+  // Message texts are UTF-8; the searched bytes are Windows-1252.
+  DocumentWindow& document = DocumentWith({Line("A", "ONE")});
+  QueueNotice();
+  FindDescription(document, "CAF\xc9 \x80");
+  EXPECT_EQ(
+      ExpectNotice(),
+      "No descriptions containing \"CAF\xc3\x89 \xe2\x82\xac\" found starting at current row.");
+  // Find Key stops on the entry itself; Find Again finds no other one.
+  DocumentWindow& keys = DocumentWith({Line("\xc9", "1")});
+  FindKey(keys, "\xc9");
+  QueueNotice();
+  keys.FindAgain();
+  EXPECT_EQ(ExpectNotice(), "\rNo entries matching \"\xc3\x89" + KeyMessageTail);
+}
+
 TEST_F(SearchTest, DuplicateKeysOnOneEntryDoesNothing) {
   DocumentWindow& document = DocumentWith({Line("A", "1")});
   document.FindDuplicateKey();

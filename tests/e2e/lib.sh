@@ -57,6 +57,15 @@ e2e_wait() {
   done
 }
 
+# Polls a shell condition until it holds (true) or the time is up (false).
+e2e_poll() {
+  deadline=$(($(date +%s) + E2E_TIMEOUT))
+  while ! "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 e2e_require() {
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -74,15 +83,29 @@ e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'w
 # program's window never becomes active and its shortcuts do not fire.
 e2e_start_display() {
   e2e_require Xvfb openbox xdotool xprop
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
-    >"$E2E_DIR/xvfb.log" 2>&1 &
-  E2E_PIDS="$E2E_PIDS $!"
-  e2e_wait "the X server to pick a display" e2e_display_known
-  export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
-  e2e_wait "the X server" e2e_server_up
-  openbox >"$E2E_DIR/openbox.log" 2>&1 &
-  E2E_PIDS="$E2E_PIDS $!"
-  e2e_wait "the window manager" e2e_wm_running
+  # A busy machine now and then loses a server or a window manager as it
+  # starts; each part is given the usual time, and the whole is tried again.
+  for attempt in 1 2 3; do
+    : >"$E2E_DIR/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+      >"$E2E_DIR/xvfb.log" 2>&1 &
+    xvfb=$!
+    E2E_PIDS="$E2E_PIDS $xvfb"
+    if e2e_poll e2e_display_known; then
+      export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
+      if e2e_poll e2e_server_up; then
+        openbox >"$E2E_DIR/openbox.log" 2>&1 &
+        wm=$!
+        E2E_PIDS="$E2E_PIDS $wm"
+        e2e_poll e2e_wm_running && return 0
+        kill "$wm" 2>/dev/null
+      fi
+    fi
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    e2e_log "the display did not come up (attempt $attempt)"
+  done
+  e2e_fail "timed out waiting for the window manager"
 }
 
 e2e_server_up() { xprop -root -len 0 >/dev/null 2>&1; }
@@ -90,8 +113,9 @@ e2e_display_known() { grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; }
 
 # Starts the program with HOME, SETTING and the XDG directories inside the
 # test's directory. Extra "NAME=value" arguments go into its environment;
-# SETTING= (empty) leaves it unset. The program itself is $E2E_RUN (the
-# built one unless a test copies it elsewhere).
+# SETTING= (empty) leaves it unset; the words after a "--" are the program's
+# own arguments. The program itself is $E2E_RUN (the built one unless a test
+# copies it elsewhere).
 e2e_start_program() {
   mkdir -p "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
@@ -101,13 +125,18 @@ e2e_start_program() {
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime" SETTING="$E2E_DIR/settings"
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
-    for assignment in "$@"; do
-      case "$assignment" in
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --)
+          shift
+          break
+          ;;
         SETTING=) unset SETTING ;;
-        *) export "$assignment" ;;
+        *) export "$1" ;;
       esac
+      shift
     done
-    exec "${E2E_RUN:-$E2E_PROGRAM}"
+    exec "${E2E_RUN:-$E2E_PROGRAM}" "$@"
   ) >>"$E2E_DIR/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_PIDS="$E2E_PIDS $E2E_PROGRAM_PID"
@@ -155,6 +184,36 @@ e2e_expect_bytes() {
 
 # The settings file starts with its header as a stream string: length 21,
 # "MIREXA v2.4 settings" and Ctrl-Z; then the number of documents (u16).
+# One line per document of the settings file, oldest first: stacking
+# number, style, left, top, width, height, record height, cell width and
+# cell height (the layout is in doc/settings-file.md).
+e2e_settings_windows() {
+  od -An -v -tu1 "$1" | awk '
+    { for (i = 1; i <= NF; ++i) b[n++] = $i }
+    function u8() { return b[p++] }
+    function u16() { v = b[p] + 256 * b[p + 1]; p += 2; return v }
+    function i16() { v = u16(); return v >= 32768 ? v - 65536 : v }
+    function u32() { v = u16(); return v + 65536 * u16() }
+    END {
+      p = 0
+      p += u16()                       # header
+      count = u16()
+      for (d = 0; d < count; ++d) {
+        u16(); i16(); u8()             # type, status, flags
+        stacking = u16(); u16()        # stacking number, child count
+        p += u16()                     # caption
+        style = u32(); u32()
+        left = i16(); top = i16(); width = i16(); height = i16()
+        u32(); u16(); u16()            # parameter, id, no scroll helper
+        u16()                          # font object type
+        record = i16(); p += 48        # the rest of the LOGFONT record
+        cellw = i16(); cellh = i16(); u8()
+        p += 8; u16(); p += 80         # rows, no list, file name
+        printf "%d %x %d %d %d %d %d %d %d\n", stacking, style, left, top, width, height, record, cellw, cellh
+      }
+    }'
+}
+
 e2e_expect_settings_header() {
   file=$1
   documents=$2

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fault_file_ops.h"
-#include "platform/program_names.h"
+#include "support/fault_file_ops.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 namespace mirexa {
 namespace {
@@ -40,26 +40,47 @@ std::string Fixture(const std::string& name) {
   return std::string(MIREXA_TEST_DATA) + "/entry/" + name;
 }
 
+// The notice that a read shortened lines of `path`.
+std::string ShortenedNotice(const std::string& path) {
+  return std::string(LinesShortenedMessage) + "\r" + path + "\r" + std::string(LinesShortenedNote);
+}
+
 TEST(ReadEntryFile, FollowsTheLineEndRules) {
   const std::string first = " A       first";
   const std::string second = " B       second";
   struct Case {
     const char* fixture;
     std::vector<std::string> lines;
+    bool shortened;
   } cases[] = {
-      {"crlf.mrx", {first, second}},
-      {"cr_only.mrx", {first, second}},
-      {"lf_only.mrx", {" B       second\n A       first\n"}},
-      {"ctrl_z.mrx", {first, " B       second"}},
-      {"no_final_line_end.mrx", {first, second}},
-      {"empty_lines.mrx", {first, second}},
-      {"long_line.mrx", {first, " L       " + std::string(246, 'x')}},
-      {"unsorted_repeated.mrx", {first, " A       first ", second, " C       third"}},
+      {"crlf.mrx", {first, second}, false},
+      {"cr_only.mrx", {first, second}, false},
+      {"lf_only.mrx", {first, second}, false},
+      {"mixed_line_ends.mrx",
+       {" A       crlf", " B       lf cr", " C       cr", " D       lf", " E       last"},
+       false},
+      {"ctrl_z.mrx", {first, " B       second"}, false},
+      {"no_final_line_end.mrx", {first, second}, false},
+      {"empty_lines.mrx", {first, second}, false},
+      {"long_line.mrx", {first, " L       " + std::string(246, 'x')}, true},
+      {"cut_lines.mrx",
+       {" A       short", " L       " + std::string(246, 'x'), " X       " + std::string(246, 'y')},
+       true},
+      {"unsorted_repeated.mrx", {first, " A       first ", second, " C       third"}, false},
   };
   for (const Case& c : cases) {
     RecordingClient client;
-    EXPECT_EQ(Load(Fixture(c.fixture), client), c.lines) << c.fixture;
-    EXPECT_TRUE(client.platform.messageBoxes.empty()) << c.fixture;
+    const std::string path = Fixture(c.fixture);
+    EXPECT_EQ(Load(path, client), c.lines) << c.fixture;
+    std::vector<std::string> texts;
+    for (const auto& box : client.platform.messageBoxes) {
+      texts.push_back(box.text);
+      EXPECT_EQ(box.caption, Names().ExeName);
+      EXPECT_EQ(box.style, MbStop);
+    }
+    EXPECT_EQ(texts, c.shortened ? std::vector<std::string>{ShortenedNotice(path)}
+                                 : std::vector<std::string>{})
+        << c.fixture;
   }
 }
 
@@ -68,6 +89,7 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
     const char* label;
     std::string bytes;
     std::vector<std::string> lines;
+    bool shortened = false;
   } cases[] = {
       {"empty file", "", {}},
       {"only Ctrl-Z", "\x1a", {}},
@@ -75,17 +97,33 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
        "ab\x1a"
        "cd\r\nef",
        {"ab"}},
-      {"LF after CR LF starts the next line", "a\r\n\nb\r\n", {"\nb", "a"}},
+      {"LF alone ends a line", "b\na", {"a", "b"}},
+      {"LF after CR LF is an empty line, skipped", "a\r\n\nb\r\n", {"a", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "b"}},
       {"CR CR is an empty line, skipped", "a\r\rb", {"a", "b"}},
       {"line end at the very start", "\r\na", {"a"}},
-      {"only line ends", "\r\n\r\n\r", {}},
+      {"LF at the very start", "\na", {"a"}},
+      {"only line ends", "\r\n\r\n\r\n\n", {}},
       {"exactly 255 bytes", std::string(255, 'y') + "\r\nz", {std::string(255, 'y'), "z"}},
-      {"overlong line: the rest up to the CR is skipped, LF included",
-       std::string(300, 'y') + "\n\r\nz",
+      {"exactly 255 bytes before an LF",
+       std::string(255, 'y') + "\nz",
        {std::string(255, 'y'), "z"}},
+      {"overlong line: the rest up to the LF is skipped",
+       std::string(300, 'y') + "\nz",
+       {std::string(255, 'y'), "z"},
+       true},
+      {"overlong line: the rest up to the CR is skipped",
+       std::string(256, 'y') + "w\r\nz",
+       {std::string(255, 'y'), "z"},
+       true},
+      {"overlong last line without a line end",
+       "z\n" + std::string(256, 'y'),
+       {std::string(255, 'y'), "z"},
+       true},
       {"Ctrl-Z inside the skipped part ends the data",
        std::string(260, 'y') + "\x1a\r\nz",
-       {std::string(255, 'y')}},
+       {std::string(255, 'y')},
+       true},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -93,41 +131,61 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
     ASSERT_TRUE(WriteFileBytes(path, c.bytes));
     RecordingClient client;
     EXPECT_EQ(Load(path, client), c.lines) << c.label;
+    EXPECT_EQ(client.platform.messageBoxes.size(), c.shortened ? 1u : 0u) << c.label;
   }
 }
 
 TEST(ReadEntryFile, LineEndsAcrossReadChunks) {
-  // CR at the end of one 64 KiB chunk and LF at the start of the next.
+  // A line end, or the CR and LF of one, on the border of two 64 KiB chunks;
+  // the same for a line that is shortened there.
   TempDir dir;
   const std::string filler(253, 'f');
+  for (const char* end : {"\r\n", "\n"}) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; bytes.size() < 3 * 65536; ++i) {
+      std::string line =
+          std::to_string(100000 + i) + filler.substr(0, static_cast<std::size_t>(i % 250));
+      bytes += line + end;
+      expected.push_back(line);
+    }
+    std::sort(expected.begin(), expected.end());
+    for (int shift = 0; shift < 3; ++shift) {
+      const std::string path = dir.File("chunks.mrx");
+      ASSERT_TRUE(
+          WriteFileBytes(path, std::string(static_cast<std::size_t>(shift), 'x') + "\r\n" + bytes));
+      RecordingClient client;
+      std::vector<std::string> lines = Load(path, client);
+      if (shift > 0)
+        lines.erase(std::find(lines.begin(), lines.end(),
+                              std::string(static_cast<std::size_t>(shift), 'x')));
+      EXPECT_EQ(lines, expected) << shift;
+      EXPECT_TRUE(client.platform.messageBoxes.empty());
+    }
+  }
+  // Short lines up to 100 bytes before the border, then a 400-byte line over it.
   std::string bytes;
   std::vector<std::string> expected;
-  for (int i = 0; bytes.size() < 3 * 65536; ++i) {
-    std::string line =
-        std::to_string(100000 + i) + filler.substr(0, static_cast<std::size_t>(i % 250));
-    bytes += line + "\r\n";
-    expected.push_back(line);
+  for (int i = 0; bytes.size() + 100 < 65536; ++i) {
+    expected.push_back(std::to_string(100000 + i));
+    bytes += expected.back() + "\n";
   }
-  std::sort(expected.begin(), expected.end());
-  for (int shift = 0; shift < 3; ++shift) {
-    const std::string path = dir.File("chunks.mrx");
-    ASSERT_TRUE(
-        WriteFileBytes(path, std::string(static_cast<std::size_t>(shift), 'x') + "\r\n" + bytes));
-    RecordingClient client;
-    std::vector<std::string> lines = Load(path, client);
-    if (shift > 0)
-      lines.erase(
-          std::find(lines.begin(), lines.end(), std::string(static_cast<std::size_t>(shift), 'x')));
-    EXPECT_EQ(lines, expected) << shift;
-  }
+  bytes += std::string(400, 'y') + "\nz";
+  expected.push_back(std::string(255, 'y'));
+  expected.push_back("z");
+  const std::string path = dir.File("cut.mrx");
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  RecordingClient client;
+  EXPECT_EQ(Load(path, client), expected);
+  EXPECT_EQ(client.platform.messageBoxes.size(), 1u);
 }
 
-TEST(EntryFile, EveryByteButCrAndCtrlZRoundTrips) {
+TEST(EntryFile, EveryByteButLineEndsAndCtrlZRoundTrips) {
   TempDir dir;
   EntryList list;
   std::string all;
   for (int b = 0; b < 256; ++b) {
-    if (b == '\r' || b == 26) continue;
+    if (b == '\r' || b == '\n' || b == 26) continue;
     const char c = static_cast<char>(b);
     list.InsertUnique(std::string(" ") + c + "      " + c + " byte");
     all += c;

@@ -141,9 +141,9 @@ TEST(EntryListBuilder, MatchesOneByOneInsertion) {
   }
 }
 
-// Lines read in bulk share storage with each other, lines added one by one
-// do not: removing either kind, merging more, and dropping a builder that
-// never finished must keep every other line intact (and free each once).
+// Lines read in bulk and lines added one by one share the list's blocks:
+// removing either kind, merging more, and dropping a builder that never
+// finished must keep every other line intact.
 TEST(EntryListBuilder, BulkAndSingleLinesLiveTogether) {
   std::set<std::string> model;
   EntryList list;
@@ -172,6 +172,34 @@ TEST(EntryListBuilder, BulkAndSingleLinesLiveTogether) {
     unfinished.Add(Numbered(9999));
   }
   EXPECT_EQ(Lines(list), std::vector<std::string>(model.begin(), model.end()));
+}
+
+// The room a list keeps follows its lines: many one-line merges and single
+// additions share blocks, and a long run of changes does not keep every
+// line it ever held.
+TEST(EntryList, KeepsRoomInProportionToItsLines) {
+  EntryList merged;
+  for (int i = 0; i < 1000; ++i) {
+    EntryListBuilder builder(merged, 9);
+    ASSERT_EQ(builder.Add(Numbered(i)), InsertResult::Inserted);
+    builder.Finish();
+  }
+  EXPECT_EQ(merged.LineCount(), 1000);
+  EXPECT_LT(merged.BytesHeld(), 1000u * 9 * 2) << "1000 one-line merges";
+
+  EntryList edited;
+  for (int i = 0; i < 100; ++i) edited.InsertUnique(Numbered(i));
+  for (int round = 0; round < 5000; ++round) {
+    const int index = (round * 31) % edited.LineCount();
+    const std::string line(edited.LineAt(index));
+    edited.RemoveAt(index);
+    ASSERT_EQ(edited.InsertUnique(line + std::string(static_cast<std::size_t>(round % 60), 'x')),
+              InsertResult::Inserted);
+  }
+  EXPECT_EQ(edited.LineCount(), 100);
+  EXPECT_LT(edited.BytesHeld(), 512u * 1024) << "5000 changes of a 100-line list";
+  std::vector<std::string> lines = Lines(edited);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 // MIREXA_FAIL_REPORT one line per kind with the number of calls seen, and a
 // line "failed KIND PATH" for the call it made fail.
 //
+// With MIREXA_FAIL_CUT=1 the chosen call is a write that writes half of its
+// bytes and then kills the process with SIGKILL, as a kill in the middle of
+// writing a file would.
+//
 // Kinds: create (open with O_CREAT), opendir (open with O_DIRECTORY), open
 // (any other open), write, fdatasync, fsync, close, rename.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,7 +138,12 @@ int open64(const char* path, int flags, ...) {
 ssize_t write(int fd, const void* data, size_t count) {
   static auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
   const char* path = PathOf(fd);
-  if (path != nullptr && Fails(Write, path)) return -1;
+  if (path != nullptr && Fails(Write, path)) {
+    const char* cut = std::getenv("MIREXA_FAIL_CUT");
+    if (cut == nullptr || std::strcmp(cut, "1") != 0) return -1;
+    next(fd, data, count / 2);
+    raise(SIGKILL);
+  }
   return next(fd, data, count);
 }
 

@@ -23,10 +23,10 @@
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
-#include "platform/program_names.h"
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 extern char** environ;
 
@@ -135,8 +135,10 @@ class MountTest : public ::testing::Test {
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       GTEST_SKIP() << "no private mount namespace here (" << std::strerror(errno)
                    << "); case skipped";
+    UseStateDirectory(state_.Path());
   }
   void TearDown() override {
+    UseStateDirectory("");
     if (mounted_) ::umount2(point_.Path().c_str(), MNT_DETACH);
   }
 
@@ -149,6 +151,7 @@ class MountTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return point_.File(name); }
 
   TempDir point_;
+  TempDir state_;  // the journals, off the file system under test
   bool mounted_ = false;
 };
 
@@ -237,24 +240,38 @@ TEST_F(MountTest, ReadOnlyFileSystem) {
   }
 }
 
-// Runs the helper program as user and group 65534.
-int RunAsNobody(const std::string& mode, const std::string& target) {
-  std::string setpriv = "setpriv";
-  std::string a1 = "--reuid=65534", a2 = "--regid=65534", a3 = "--clear-groups";
-  std::string helper = MIREXA_SAVE_HELPER, m = mode, t = target, v = "1";
-  char* argv[] = {setpriv.data(), a1.data(), a2.data(), a3.data(), helper.data(),
-                  m.data(),       t.data(),  v.data(),  nullptr};
+// Runs the helper program as user and group 65534, with the supplementary
+// groups `groups` ("" for none) and XDG_STATE_HOME at `stateHome`.
+int RunAsNobody(const std::string& mode, const std::string& target, const std::string& stateHome,
+                const std::string& groups = "") {
+  std::vector<std::string> args = {"setpriv", "--reuid=65534", "--regid=65534"};
+  args.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+  for (const std::string& arg : {std::string(MIREXA_SAVE_HELPER), mode, target, std::string("1")})
+    args.push_back(arg);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  std::string state = "XDG_STATE_HOME=" + stateHome;
   std::vector<char*> envp;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) envp.push_back(*e);
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0)
+      envp.push_back(*e);
   envp.push_back(asan.data());
+  envp.push_back(state.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A state folder that user 65534 may write, on the mounted tmpfs.
+std::string NobodysStateHome(const std::string& path) {
+  EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+  EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  return path;
 }
 
 TEST_F(MountTest, ReadOnlyDirectoryHoldingAWritableFileAsAnUnprivilegedUser) {
@@ -276,14 +293,15 @@ TEST_F(MountTest, ReadOnlyDirectoryHoldingAWritableFileAsAnUnprivilegedUser) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    const int code = RunAsNobody(run.mode, IsSettings(run.writer) ? dir : path);
+    const std::string stateHome = NobodysStateHome(Path("state"));
+    const int code = RunAsNobody(run.mode, IsSettings(run.writer) ? dir : path, stateHome);
     if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
     ASSERT_TRUE(code == 0 || code == 1) << WriterName(run.writer) << ": exit " << code;
     Row row;
     row.result = code == 0 ? "saved" : "refused";
     row.bytes = Bytes(path, old, fresh);
     row.modeKept = ModeOf(path) == 0640;
-    row.leftovers = !SaveLeftovers(dir).empty();
+    row.leftovers = !SaveLeftovers(dir).empty() || !ListDirectory(stateHome + "/mirexa").empty();
     Print("read-only dir, writable file", run.writer, row);
     // No temporary file can be made, but the file may be written: it is
     // rewritten in place, and must end up whole.
@@ -299,11 +317,66 @@ TEST_F(MountTest, ReadOnlyDirectoryAndFileAsAnUnprivilegedUser) {
   const std::string old = OldBytes(Writer::Glossary);
   ASSERT_TRUE(WriteFileBytes(path, old));
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  const int code = RunAsNobody("entry", path);
+  const int code = RunAsNobody("entry", path, NobodysStateHome(Path("state")));
   if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
   EXPECT_EQ(code, 1);
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_TRUE(SaveLeftovers(dir).empty());
+}
+
+// A folder that lets user 65534 write a file it may not replace: the save
+// goes in place, so the file keeps its owner, group, mode and inode. Rows:
+// a sticky shared folder (mode 1777, as /tmp) holding root's 0666 file; a
+// group folder (0775, group 50) holding a 0664 group file; and the sticky
+// case again with no state folder that may be written, which is refused.
+TEST_F(MountTest, FoldersThatRefuseAReplacementAsAnUnprivilegedUser) {
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    gid_t group;
+    mode_t fileMode;
+    const char* groups;
+    bool journal;
+  } cases[] = {
+      {"sticky folder 1777, root's 0666 file", 01777, 0, 0666, "", true},
+      {"group folder 0775, 0664 file of group 50", 0775, 50, 0664, "50", true},
+      {"sticky folder, no state folder", 01777, 0, 0666, "", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Mount("size=4m,mode=0755"));
+    const std::string dir = Path("shared");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(dir.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
+    const std::string path = dir + "/glossary.mrx";
+    const std::string old = OldBytes(Writer::Glossary);
+    const std::string fresh = NewBytes(Writer::Glossary);
+    ASSERT_TRUE(WriteFileBytes(path, old));
+    ASSERT_EQ(::chown(path.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    // Without a state folder of its own the journal cannot be written.
+    const std::string stateHome = c.journal ? NobodysStateHome(Path("state")) : Path("none/state");
+    const int code = RunAsNobody("entry", path, stateHome, c.groups);
+    if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    std::printf("[figures] %-44s %-8s bytes=%-4s owner %u:%u mode %o inode %s\n", c.label,
+                code == 0 ? "saved" : "refused", Bytes(path, old, fresh).c_str(), after.st_uid,
+                after.st_gid, after.st_mode & 07777,
+                after.st_ino == before.st_ino ? "kept" : "NEW");
+    EXPECT_EQ(code, c.journal ? 0 : 1) << c.label;
+    EXPECT_EQ(ReadFileBytes(path), c.journal ? fresh : old) << c.label;
+    EXPECT_EQ(after.st_uid, 0u) << c.label;
+    EXPECT_EQ(after.st_gid, c.group) << c.label;
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode) << c.label;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.label;
+    EXPECT_EQ(ListDirectory(dir), std::vector<std::string>{"glossary.mrx"}) << c.label;
+    if (c.journal) {
+      EXPECT_TRUE(ListDirectory(stateHome + "/mirexa").empty()) << c.label;
+    }
+  }
 }
 
 // No mount needed.

@@ -16,10 +16,10 @@
 #include "app/main_frame.h"
 #include "app/startup.h"
 #include "entry/entry_file.h"
-#include "platform/program_names.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 namespace mirexa::test {
 
@@ -43,9 +43,16 @@ std::string EntryVariantBytes(int variant) {
 
 void UseSettingsDirectory(const std::string& dir) {
   ProgramNames names;
+  names.StateDirectory = Names().StateDirectory;
   names.ExeDirectory = dir + "/";
   names.SettingsDirectory = names.ExeDirectory;
   names.SettingsFile = names.SettingsDirectory + "MIREXA.SET";
+  SetNames(names);
+}
+
+void UseStateDirectory(const std::string& dir) {
+  ProgramNames names = Names();
+  names.StateDirectory = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   SetNames(names);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/safe_save.h"
+#include "system/safe_save.h"
 
 namespace mirexa::test {
 
@@ -17,7 +17,8 @@ std::vector<std::string> EntryVariantLines(int variant);
 // The bytes that the program writes for that variant.
 std::string EntryVariantBytes(int variant);
 
-// Points the program's names at `dir` (settings file dir/MIREXA.SET).
+// Points the program's names at `dir` (settings file dir/MIREXA.SET); the
+// journal folder stays as it was.
 void UseSettingsDirectory(const std::string& dir);
 // Saves desktop variant `v` (v + 1 documents with names of their own)
 // through the main frame to the settings file in force; true when no
@@ -31,6 +32,9 @@ std::string SettingsVariantBytes(int variant);
 // pieces, through `ops`; false when any call failed. Never used by the
 // program: it shows what the tests catch.
 bool NaiveSave(const std::string& path, const std::string& bytes, FileOps& ops = SystemFileOps());
+
+// Sets the journal folder of the names in force.
+void UseStateDirectory(const std::string& dir);
 
 // Names in `dir` that an interrupted save leaves behind.
 std::vector<std::string> SaveLeftovers(const std::string& dir);

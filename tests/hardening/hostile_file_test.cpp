@@ -18,11 +18,11 @@
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
 #include "hardening_support.h"
-#include "platform/program_names.h"
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/settings_model.h"
 #include "support/temp_dir.h"
+#include "system/program_names.h"
 
 namespace mirexa::test {
 namespace {
@@ -94,7 +94,9 @@ TEST(HostileGlossary, OneTenMegabyteLineKeepsItsFirst255Bytes) {
         EntryList list;
         ReadEntryFile(path, list, client);
         const std::vector<std::string> expected = {" b  second", "a" + std::string(254, 'x')};
-        return Lines(list) == expected && client.platform.messageBoxes.empty() ? 0 : 1;
+        const auto& boxes = client.platform.messageBoxes;
+        const bool toldOnce = boxes.size() == 1 && boxes[0].text.starts_with(LinesShortenedMessage);
+        return Lines(list) == expected && toldOnce ? 0 : 1;
       },
       30, 16 * 1024);
 }
@@ -116,7 +118,11 @@ TEST(HostileGlossary, NulAndHighBytesReadAndWriteBackUnchanged) {
         Client client;
         EntryList list;
         ReadEntryFile(path, list, client);
-        if (list.LineCount() == 0 || !client.platform.messageBoxes.empty()) return 1;
+        // Some lines run past 255 bytes: one notice says so, nothing else.
+        const auto& boxes = client.platform.messageBoxes;
+        if (list.LineCount() == 0 || boxes.size() != 1 ||
+            !boxes[0].text.starts_with(LinesShortenedMessage))
+          return 1;
         for (int i = 0; i < list.LineCount(); ++i) {
           const std::string_view line = list.LineAt(i);
           if (line.empty() || line.size() > 255) return 2;

@@ -15,8 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
@@ -26,16 +29,23 @@
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/save_journal.h"
 
 namespace mirexa::test {
 namespace {
 
-constexpr int Kills = 300;
+// MIREXA_SOAK_KILLS replaces the count (the soak script's long runs).
+int Kills() {
+  const char* value = std::getenv("MIREXA_SOAK_KILLS");
+  const int kills = value != nullptr ? std::atoi(value) : 0;
+  return kills > 0 ? kills : 300;
+}
 
 struct KillTally {
   int kills = 0;
   int corrupted = 0;      // neither the old nor one of the new contents
   int leftoverKills = 0;  // kills that left a temporary file
+  int cut = 0;            // files cut by the kill, before `recover` ran
 };
 
 using Client = FakeFileClient;
@@ -45,12 +55,14 @@ using Client = FakeFileClient;
 // when `stopAtFirst`.
 KillTally KillLoop(const std::string& file, const std::string& dir,
                    const std::vector<std::string>& allowed,
-                   const std::function<void(int)>& saveLoop, bool stopAtFirst) {
+                   const std::function<void(int)>& saveLoop, bool stopAtFirst,
+                   const std::function<void()>& recover = {}, int maxPauseMicros = 4000) {
   KillTally tally;
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> pauseMicros(0, 4000);
+  std::uniform_int_distribution<int> pauseMicros(0, maxPauseMicros);
   std::size_t leftovers = SaveLeftovers(dir).size();
-  for (int i = 0; i < Kills; ++i) {
+  const int kills = Kills();
+  for (int i = 0; i < kills; ++i) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       saveLoop(i);
@@ -65,6 +77,11 @@ KillTally KillLoop(const std::string& file, const std::string& dir,
     int status = 0;
     ::waitpid(pid, &status, 0);
     ++tally.kills;
+    if (recover) {
+      const std::string cut = ReadFileBytes(file);
+      if (std::find(allowed.begin(), allowed.end(), cut) == allowed.end()) ++tally.cut;
+      recover();
+    }
     const std::string now = ReadFileBytes(file);
     if (std::find(allowed.begin(), allowed.end(), now) == allowed.end()) {
       ++tally.corrupted;
@@ -79,8 +96,9 @@ KillTally KillLoop(const std::string& file, const std::string& dir,
 }
 
 void Report(const char* what, const KillTally& t) {
-  std::printf("[figures] %s: %d kills, %d corrupted, %d left a temporary file\n", what, t.kills,
-              t.corrupted, t.leftoverKills);
+  std::printf(
+      "[figures] %s: %d kills, %d corrupted, %d left a temporary file, %d cut and put back\n", what,
+      t.kills, t.corrupted, t.leftoverKills, t.cut);
 }
 
 TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
@@ -113,6 +131,66 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
   ReadEntryFile(file, read, client);
   EXPECT_EQ(read.LineCount(), lists[1].LineCount());
   EXPECT_TRUE(SaveLeftovers(dir.Path()).empty());
+}
+
+// A folder that refuses temporary files: every save rewrites the file in
+// place. After each kill the journal is put back as the next start does;
+// then the file must be whole and no journal left.
+TEST(KillLoop, InPlaceSavesKilledAtRandomArePutBackWhole) {
+  TempDir dir;
+  TempDir state;
+  const std::string file = dir.File("glossary.mrx");
+  const std::vector<std::string> contents = {EntryVariantBytes(0), EntryVariantBytes(1),
+                                             EntryVariantBytes(2)};
+  ASSERT_TRUE(WriteFileBytes(file, contents[0]));
+  EntryList lists[2];
+  for (int v = 0; v < 2; ++v)
+    for (const std::string& line : EntryVariantLines(v + 1)) lists[v].InsertUnique(line);
+
+  struct RefusingOps : PosixFileOps {
+    int Open(const char* path, int flags, unsigned mode) override {
+      if (std::strstr(path, "/.mirexa-save-") != nullptr) {
+        errno = EACCES;
+        return -1;
+      }
+      return PosixFileOps::Open(path, flags, mode);
+    }
+    // Short writes, as a slow or remote disk gives them: the overwrite
+    // takes long enough for many kills to cut it.
+    long Write(int fd, const void* data, unsigned long count) override {
+      return PosixFileOps::Write(fd, data, count > 16 ? 16 : count);
+    }
+  };
+  int journalsLeft = 0;
+  // Most kills land in the syncs, which take the longest; a few rounds
+  // make sure that some land inside the overwrite itself.
+  KillTally tally;
+  for (int round = 0; round < 4 && (round == 0 || tally.cut == 0); ++round) {
+    const KillTally more = KillLoop(
+        file, dir.Path(), contents,
+        [&](int) {
+          RefusingOps ops;
+          Client client;
+          UseStateDirectory(state.Path());
+          for (int k = 0;; ++k)
+            if (!WriteEntryFile(file, lists[k % 2], client, ops)) ::_exit(1);
+        },
+        false,
+        [&] {
+          RecoverAllJournals(state.Path());
+          if (!ListDirectory(state.Path()).empty()) ++journalsLeft;
+        },
+        40000);
+    tally.kills += more.kills;
+    tally.corrupted += more.corrupted;
+    tally.leftoverKills += more.leftoverKills;
+    tally.cut += more.cut;
+  }
+  Report("in-place glossary saves killed", tally);
+  EXPECT_EQ(tally.corrupted, 0);
+  EXPECT_EQ(tally.leftoverKills, 0);
+  EXPECT_EQ(journalsLeft, 0);
+  EXPECT_GT(tally.cut, 0) << "no kill came during an overwrite";
 }
 
 TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
@@ -150,7 +228,7 @@ TEST(KillLoop, TheNaiveWriterKilledAtRandomIsCaughtLeavingACutFile) {
     const KillTally tally = KillLoop(
         file, dir.Path(), contents,
         [&](int) {
-          for (int k = 0;; ++k) NaiveSave(file, contents[1 + k % 2]);
+          for (int k = 0;; ++k) NaiveSave(file, contents[static_cast<std::size_t>(1 + k % 2)]);
         },
         true);
     Report(settings ? "naive settings saves killed" : "naive glossary saves killed", tally);

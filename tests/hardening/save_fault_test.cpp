@@ -28,6 +28,7 @@
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/save_journal.h"
 
 extern char** environ;
 
@@ -35,72 +36,86 @@ namespace mirexa::test {
 namespace {
 
 // Fails the Nth FileOps call of any kind (from 1).
-class NthCallOps : public FileOps {
+class NthCallOps : public PosixFileOps {
  public:
   int failAt = 0;
   int error = EIO;
   int calls = 0;
-  std::string failed;      // "open", "write", ... of the failed call
-  std::string failedPath;  // its path, or the path its descriptor was opened on
-  int failedFlags = 0;     // of a failed open
-  bool renamed = false;    // a rename succeeded before the failure
+  std::string failed;              // "open", "write", ... of the failed call
+  std::string failedPath;          // its path, or the path its descriptor was opened on
+  int failedFlags = 0;             // of a failed open
+  bool renamed = false;            // a rename succeeded before the failure
+  bool refuseTemporaries = false;  // as a folder that refuses new files: saves go in place
 
   int Open(const char* path, int flags, unsigned mode) override {
+    if (refuseTemporaries && std::string(path).find("/.mirexa-save-") != std::string::npos) {
+      errno = EACCES;
+      return -1;
+    }
     if (Fails("open", path)) {
       failedFlags = flags;
       return -1;
     }
-    const int fd = FileOps::Open(path, flags, mode);
+    const int fd = PosixFileOps::Open(path, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
   long Write(int fd, const void* data, unsigned long count) override {
-    return Fails("write", paths_[fd]) ? -1 : FileOps::Write(fd, data, count);
+    return Fails("write", paths_[fd]) ? -1 : PosixFileOps::Write(fd, data, count);
   }
   long Read(int fd, void* data, unsigned long count) override {
-    return Fails("read", paths_[fd]) ? -1 : FileOps::Read(fd, data, count);
+    return Fails("read", paths_[fd]) ? -1 : PosixFileOps::Read(fd, data, count);
   }
-  int Fsync(int fd) override { return Fails("fsync", paths_[fd]) ? -1 : FileOps::Fsync(fd); }
+  int Fsync(int fd) override { return Fails("fsync", paths_[fd]) ? -1 : PosixFileOps::Fsync(fd); }
   int Fdatasync(int fd) override {
-    return Fails("fdatasync", paths_[fd]) ? -1 : FileOps::Fdatasync(fd);
+    return Fails("fdatasync", paths_[fd]) ? -1 : PosixFileOps::Fdatasync(fd);
   }
   int Fchmod(int fd, unsigned mode) override {
-    return Fails("fchmod", paths_[fd]) ? -1 : FileOps::Fchmod(fd, mode);
+    return Fails("fchmod", paths_[fd]) ? -1 : PosixFileOps::Fchmod(fd, mode);
   }
   int Fallocate(int fd, long offset, long length) override {
-    return Fails("fallocate", paths_[fd]) ? -1 : FileOps::Fallocate(fd, offset, length);
+    return Fails("fallocate", paths_[fd]) ? -1 : PosixFileOps::Fallocate(fd, offset, length);
   }
   int Ftruncate(int fd, long length) override {
-    return Fails("ftruncate", paths_[fd]) ? -1 : FileOps::Ftruncate(fd, length);
+    return Fails("ftruncate", paths_[fd]) ? -1 : PosixFileOps::Ftruncate(fd, length);
   }
   int Close(int fd) override {
     const bool fails = Fails("close", paths_[fd]);
     paths_.erase(fd);
-    const int result = FileOps::Close(fd);  // closed either way, as on Linux
+    const int result = PosixFileOps::Close(fd);  // closed either way, as on Linux
     if (!fails) return result;
     errno = error;
     return -1;
   }
   int Rename(const char* from, const char* to) override {
     if (Fails("rename", to)) return -1;
-    const int result = FileOps::Rename(from, to);
+    const int result = PosixFileOps::Rename(from, to);
     if (result == 0) renamed = true;
     return result;
   }
   int Unlink(const char* path) override {
-    return Fails("unlink", path) ? -1 : FileOps::Unlink(path);
+    return Fails("unlink", path) ? -1 : PosixFileOps::Unlink(path);
   }
   int Fstat(int fd, struct ::stat* info) override {
-    return Fails("fstat", paths_[fd]) ? -1 : FileOps::Fstat(fd, info);
+    return Fails("fstat", paths_[fd]) ? -1 : PosixFileOps::Fstat(fd, info);
   }
   int Stat(const char* path, struct ::stat* info) override {
-    return Fails("stat", path) ? -1 : FileOps::Stat(path, info);
+    return Fails("stat", path) ? -1 : PosixFileOps::Stat(path, info);
   }
   long Readlink(const char* path, char* buffer, unsigned long size) override {
-    return Fails("readlink", path) ? -1 : FileOps::Readlink(path, buffer, size);
+    return Fails("readlink", path) ? -1 : PosixFileOps::Readlink(path, buffer, size);
   }
   long Lseek(int fd, long offset, int whence) override {
-    return Fails("lseek", paths_[fd]) ? -1 : FileOps::Lseek(fd, offset, whence);
+    return Fails("lseek", paths_[fd]) ? -1 : PosixFileOps::Lseek(fd, offset, whence);
+  }
+  int Fchown(int fd, unsigned owner, unsigned group) override {
+    return Fails("fchown", paths_[fd]) ? -1 : PosixFileOps::Fchown(fd, owner, group);
+  }
+  int Flock(int fd, int operation) override {
+    return Fails("flock", paths_[fd]) ? -1 : PosixFileOps::Flock(fd, operation);
+  }
+  int Mkdir(const char* path, unsigned mode) override {
+    return Fails("mkdir", path) ? -1 : PosixFileOps::Mkdir(path, mode);
   }
 
  private:
@@ -164,21 +179,38 @@ int CallsOfCleanSave(Save save) {
   return ops.calls;
 }
 
+// Over a file by rename, over a file in place (the folder refuses the
+// temporary file; the journal's calls fail in turn too) and as a new file.
+// A journal that a failure leaves is put back, as the next start does,
+// before the file is judged.
 TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
   const std::string old = EntryVariantBytes(0);
   const std::string fresh = EntryVariantBytes(1);
   EntryList list;
   for (const std::string& line : EntryVariantLines(1)) list.InsertUnique(line);
+  TempDir state;
+  UseStateDirectory(state.Path());
   Tally tally;
-  for (bool exists : {true, false}) {
+  int journalsLeft = 0;
+  enum class Mode { Rename, InPlace, NewFile };
+  for (Mode mode : {Mode::Rename, Mode::InPlace, Mode::NewFile}) {
+    const bool exists = mode != Mode::NewFile;
     for (int error : {EIO, ENOSPC}) {
       TempDir dir;
       const std::string path = dir.File("glossary.mrx");
-      const int calls = CallsOfCleanSave([&](FileOps& ops) {
-        if (exists) WriteFileBytes(path, old);
+      // Twice: the first save also makes the journal folder.
+      NthCallOps clean;
+      for (int pass = 0; pass < 2; ++pass) {
+        clean = NthCallOps();
+        clean.refuseTemporaries = mode == Mode::InPlace;
+        if (exists)
+          WriteFileBytes(path, old);
+        else
+          ::unlink(path.c_str());
         Client client;
-        WriteEntryFile(path, list, client, ops);
-      });
+        ASSERT_TRUE(WriteEntryFile(path, list, client, clean));
+      }
+      const int calls = clean.calls;
       ASSERT_GE(calls, 8);
       for (int n = 1; n <= calls; ++n) {
         if (exists)
@@ -188,14 +220,29 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
         NthCallOps ops;
         ops.failAt = n;
         ops.error = error;
+        ops.refuseTemporaries = mode == Mode::InPlace;
         Client client;
         const bool saved = WriteEntryFile(path, list, client, ops);
-        const std::string label = std::string(exists ? "over a file" : "new file") + ", call " +
-                                  std::to_string(n) + " (" + ops.failed + ") fails with " +
-                                  std::to_string(error);
-        const bool silentOk = ops.failed == "readlink" ||
-                              (ops.failed == "close" && !IsTemp(ops.failedPath)) ||
-                              (ops.failed == "open" && (ops.failedFlags & O_CREAT));
+        if (ops.failed.empty()) {
+          EXPECT_TRUE(saved) << "call " << n << " was not reached, yet the save failed";
+          continue;
+        }
+        const std::string label = std::string(mode == Mode::Rename    ? "over a file"
+                                              : mode == Mode::InPlace ? "in place"
+                                                                      : "new file") +
+                                  ", call " + std::to_string(n) + " (" + ops.failed + " " +
+                                  ops.failedPath + ") fails with " + std::to_string(error);
+        if (!ListDirectory(state.Path()).empty()) {
+          ++journalsLeft;
+          RecoverAllJournals(state.Path());
+          EXPECT_TRUE(ListDirectory(state.Path()).empty()) << label;
+        }
+        const bool inState = ops.failedPath.rfind(state.Path(), 0) == 0;
+        const bool silentOk =
+            ops.failed == "readlink" || (ops.failed == "close" && !IsTemp(ops.failedPath)) ||
+            (ops.failed == "open" && (ops.failedFlags & O_CREAT) && IsTemp(ops.failedPath)) ||
+            // removing the journal once the new bytes are down
+            (inState && (ops.failed == "unlink" || ops.failed == "fsync" || ops.failed == "open"));
         Judge(tally, label, saved, exists, old, fresh, path, ops.renamed, silentOk);
         if (saved) {
           EXPECT_TRUE(client.platform.messageBoxes.empty()) << label;
@@ -210,7 +257,9 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
       }
     }
   }
+  UseStateDirectory("");
   Report("glossary save, FileOps call N fails", tally);
+  std::printf("[figures] of those, %d left a journal that recovery then cleared\n", journalsLeft);
   EXPECT_EQ(tally.lost + tally.unreported + tally.leftovers, 0);
 }
 

@@ -7,15 +7,21 @@
 //   save_helper settings DIR VARIANT         SaveDesktop into DIR/MIREXA.SET
 //   save_helper naive-settings DIR VARIANT   the same bytes, written naively
 //
+// The journal folder comes from XDG_STATE_HOME or HOME, as for the program.
+//
 // Exit code: 0 saved, 1 failure reported to the user, 3 a failure without
 // its message or a message without a failure, 2 usage.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/startup.h"
 #include "entry/entry_file.h"
 #include "hardening_support.h"
-#include "platform/program_names.h"
 #include "support/fake_platform.h"
+#include "system/program_names.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,6 +42,9 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const std::string path = argv[2];
   const int variant = std::atoi(argv[3]);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  mirexa::test::UseStateDirectory(mirexa::StateDirectoryFrom(environment));
   if (mode == "entry") {
     mirexa::EntryList list;
     for (const std::string& line : mirexa::test::EntryVariantLines(variant))

@@ -11,6 +11,7 @@
 #include "entry/entry_list.h"
 #include "listview/scroll_list_window.h"
 #include "support/fake_platform.h"
+#include "support/stream_bytes.h"
 
 namespace mirexa::test {
 
@@ -41,17 +42,6 @@ class LoggingElement : public FakeWindowElement {
   void SetScrollPos(ScrollBar bar, int pos) override;
   void SetScrollRange(ScrollBar bar, int min, int max) override;
   std::vector<std::string> log;
-};
-
-// Bytes written out by hand, little-endian.
-struct Bytes {
-  Bytes& U8(unsigned value);
-  Bytes& U16(unsigned value);
-  Bytes& I16(int value);
-  Bytes& U32(std::uint32_t value);
-  Bytes& Str(std::string_view text);  // u16 length and the bytes
-  Bytes& Raw(std::string_view bytes);
-  std::string s;
 };
 
 // The 55-byte ListFont record: the LOGFONT with the given height, pitch and

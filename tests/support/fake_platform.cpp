@@ -22,22 +22,24 @@ void FakeWindowElement::SetScrollRange(ScrollBar bar, int min, int max) {
   ++Bar(bar).rangeSets;
 }
 
-int FakePlatform::AppMessageBox(WindowElement* owner, std::string_view text,
-                                std::string_view caption, int style) {
+DialogResult FakePlatform::AppMessageBox(WindowElement* owner, std::string_view text,
+                                         std::string_view caption, BoxStyle style) {
   messageBoxes.push_back({owner, std::string(text), std::string(caption), style});
   if (messageBoxAnswers.empty()) {
     ++unexpectedCalls;
     return IdOk;
   }
-  const int answer = messageBoxAnswers.front();
+  const DialogResult answer = messageBoxAnswers.front();
   messageBoxAnswers.pop_front();
   return answer;
 }
 
-int FakePlatform::RunModal(WindowElement* parent, int dialogId, std::span<TransferField> fields) {
+DialogResult FakePlatform::RunModal(WindowElement* parent, DialogId dialogId,
+                                    std::span<TransferField> fields) {
   DialogCall call{parent, dialogId, {}, {}};
   for (const TransferField& field : fields) {
-    call.fieldsIn.emplace_back(field.buffer, strnlen(field.buffer, static_cast<size_t>(field.size)));
+    call.fieldsIn.emplace_back(field.buffer,
+                               strnlen(field.buffer, static_cast<size_t>(field.size)));
     call.sizes.push_back(field.size);
   }
   dialogs.push_back(call);
@@ -57,9 +59,10 @@ int FakePlatform::RunModal(WindowElement* parent, int dialogId, std::span<Transf
   return IdOk;
 }
 
-int FakePlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind,
-                                 std::string_view caption, std::string& path) {
-  fileDialogs.push_back({owner, kind, std::string(caption), path});
+DialogResult FakePlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind,
+                                          std::string_view caption, std::string& path,
+                                          std::string_view patterns) {
+  fileDialogs.push_back({owner, kind, std::string(caption), path, std::string(patterns)});
   if (fileDialogAnswers.empty()) {
     ++unexpectedCalls;
     return IdCancel;
@@ -70,7 +73,26 @@ int FakePlatform::FileNameDialog(WindowElement* owner, FileDialogKind kind,
   return answer.result;
 }
 
-void FakePlatform::SetCommandEnabled(int commandId, bool enabled) {
+DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
+                                               const ImportPreview& preview,
+                                               RepeatedKeyChoice& choice) {
+  importPreviews.push_back({owner, std::string(fileName), preview, choice});
+  if (importPreviewAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  const ImportPreviewAnswer answer = importPreviewAnswers.front();
+  importPreviewAnswers.pop_front();
+  if (answer.result == IdOk) choice = answer.choice;
+  return answer.result;
+}
+
+void FakePlatform::SetCommandItem(CommandId commandId, std::string_view text, bool enabled) {
+  commandTexts[commandId] = std::string(text);
+  commandEnabled[commandId] = enabled;
+}
+
+void FakePlatform::SetCommandEnabled(CommandId commandId, bool enabled) {
   commandStateCalls.emplace_back(commandId, enabled);
   commandEnabled[commandId] = enabled;
 }
@@ -110,7 +132,8 @@ void FakePlatform::DestroyElement(WindowElement* element) {
 }
 
 void FakePlatform::ArrangeMdi(MdiArrangement arrangement) {
-  static const char* const names[] = {"tile-horizontal", "tile-vertical", "cascade", "arrange-icons"};
+  static const char* const names[] = {"tile-horizontal", "tile-vertical", "cascade",
+                                      "arrange-icons"};
   mdiCalls.push_back(names[static_cast<int>(arrangement)]);
 }
 
@@ -172,20 +195,26 @@ FakeWindowElement* FakePlatform::ElementOf(const ScrollListWindow& window) const
   return nullptr;
 }
 
-FontHandle RecordingPaintContext::CreateFontIndirect(const LogFont& spec) {
+FontHandle RecordingPaintContext::CreateFontIndirect(const LogFont& record) {
   if (failFontCreation) return 0;
-  createdFonts.push_back(spec);
+  createdFonts.push_back(record);
+  liveFonts_.insert(nextFont_);
   return nextFont_++;
 }
 
 FontHandle RecordingPaintContext::SelectObject(FontHandle font) {
-  if (font == 0) return 0;
+  // As a device context: only the own font and fonts made and not deleted.
+  if (font != kOwnFont && liveFonts_.count(font) == 0) return 0;
   const FontHandle previous = selectedFont;
   selectedFont = font;
   return previous;
 }
 
-void RecordingPaintContext::DeleteObject(FontHandle font) { deletedFonts.push_back(font); }
+void RecordingPaintContext::DeleteObject(FontHandle font) {
+  deletedFonts.push_back(font);
+  // The selected font and the context's own stay.
+  if (font != selectedFont) liveFonts_.erase(font);
+}
 
 TextExtent RecordingPaintContext::GetTextExtent(std::string_view text) const {
   return {cellWidth_ * static_cast<int>(text.size()), cellHeight_};

@@ -5,11 +5,32 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "exchange/glossary_import.h"
 #include "platform/paint_context.h"
 #include "platform/platform.h"
+
+namespace mirexa {
+
+// The numbers of the seam printed as numbers in test messages.
+inline std::ostream& operator<<(std::ostream& out, CommandId id) {
+  return out << "command " << static_cast<int>(id);
+}
+inline std::ostream& operator<<(std::ostream& out, DialogId id) {
+  return out << "dialog " << static_cast<int>(id);
+}
+inline std::ostream& operator<<(std::ostream& out, DialogResult result) {
+  return out << "result " << static_cast<int>(result);
+}
+inline std::ostream& operator<<(std::ostream& out, BoxStyle style) {
+  return out << "style " << static_cast<int>(style);
+}
+
+}  // namespace mirexa
 
 namespace mirexa::test {
 
@@ -22,11 +43,22 @@ class FakeWindowElement : public WindowElement {
   void SetScrollPos(ScrollBar bar, int pos) override;
   ScrollRange GetScrollRange(ScrollBar bar) const override { return Bar(bar).range; }
   void SetScrollRange(ScrollBar bar, int min, int max) override;
-  void SetCapture() override { ++captures; captured = true; }
-  void ReleaseCapture() override { ++releases; captured = false; }
+  void SetCapture() override {
+    ++captures;
+    captured = true;
+  }
+  void ReleaseCapture() override {
+    ++releases;
+    captured = false;
+  }
   bool IsMinimized() const override { return minimized; }
   bool IsMaximized() const override { return maximized; }
   WindowRect NormalGeometry() const override { return normalGeometry; }
+  void ShowFilter(const FilterState& state, bool focusBar) override {
+    filter = state;
+    ++filterShows;
+    if (focusBar) ++filterFocuses;
+  }
 
   const std::string& Caption() const { return caption_; }
 
@@ -36,9 +68,11 @@ class FakeWindowElement : public WindowElement {
     int posSets = 0;
     int rangeSets = 0;
   };
-  const BarState& Bar(ScrollBar bar) const { return bar == ScrollBar::Horizontal ? horizontal : vertical; }
+  const BarState& Bar(ScrollBar bar) const {
+    return bar == ScrollBar::Horizontal ? horizontal : vertical;
+  }
 
-  int invalidations = 0;       // every Invalidate
+  int invalidations = 0;  // every Invalidate
   int erasingInvalidations = 0;
   int captures = 0;
   int releases = 0;
@@ -46,6 +80,9 @@ class FakeWindowElement : public WindowElement {
   bool minimized = false;
   bool maximized = false;
   WindowRect normalGeometry{10, 20, 300, 200};
+  FilterState filter;  // what the filter bar was last told to show
+  int filterShows = 0;
+  int filterFocuses = 0;  // of them, those that gave the bar the focus
   BarState horizontal;
   BarState vertical;
   ScrollListWindow* window = nullptr;  // set by FakePlatform::CreateMdiChild
@@ -59,18 +96,18 @@ struct MessageBoxCall {
   WindowElement* owner;
   std::string text;
   std::string caption;
-  int style;
+  BoxStyle style;
 };
 
 struct DialogCall {
   WindowElement* parent;
-  int dialogId;
+  DialogId dialogId;
   std::vector<std::string> fieldsIn;  // the texts the dialog opened with
   std::vector<int> sizes;
 };
 
 struct DialogAnswer {
-  int result = IdOk;
+  DialogResult result = IdOk;
   std::vector<std::string> texts;  // written back on IdOk, cut to size - 1
 };
 
@@ -79,45 +116,70 @@ struct FileDialogCall {
   FileDialogKind kind;
   std::string caption;
   std::string pathIn;
+  std::string patterns = {};
 };
 
 struct FileDialogAnswer {
-  int result = IdOk;
+  DialogResult result = IdOk;
   std::string path;
+};
+
+struct ImportPreviewCall {
+  WindowElement* owner;
+  std::string fileName;
+  ImportPreview preview;  // a copy, as it was shown
+  RepeatedKeyChoice choiceIn;
+};
+
+struct ImportPreviewAnswer {
+  DialogResult result = IdOk;
+  RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
 };
 
 class FakePlatform : public Platform {
  public:
-  int AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
-                    int style) override;
-  int RunModal(WindowElement* parent, int dialogId, std::span<TransferField> fields) override;
-  int FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
-                     std::string& path) override;
-  void SetCommandEnabled(int commandId, bool enabled) override;
+  DialogResult AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
+                             BoxStyle style) override;
+  DialogResult RunModal(WindowElement* parent, DialogId dialogId,
+                        std::span<TransferField> fields) override;
+  DialogResult FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
+                              std::string& path, std::string_view patterns = {}) override;
+  DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
+                                   const ImportPreview& preview,
+                                   RepeatedKeyChoice& choice) override;
+  void SetCommandEnabled(CommandId commandId, bool enabled) override;
+  void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   WindowElement* CreateMdiChild(ScrollListWindow& window) override;
   void DestroyElement(WindowElement* element) override;
+  void BeginMdiBatch() override { mdiCalls.push_back("begin-batch"); }
+  void EndMdiBatch() override { mdiCalls.push_back("end-batch"); }
   void ArrangeMdi(MdiArrangement arrangement) override;
   void MdiNext(bool previous) override;
   void MdiMaximize(WindowElement* child) override;
   void MdiRestore(WindowElement* child) override;
-  void MdiActivate(WindowElement* child) override;
+  // What the user's click on a child does: activates it, and it comes to
+  // the top of the stacking order.
+  void MdiActivate(WindowElement* child);
   WindowElement* MdiActive() const override { return active_; }
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override { ++closeMainWindowRequests; }
 
   // Scripted answers, taken in order. An empty queue answers IdOk for a
   // message box and IdCancel for dialogs, and counts as unexpected.
-  std::deque<int> messageBoxAnswers;
+  std::deque<DialogResult> messageBoxAnswers;
   std::deque<DialogAnswer> dialogAnswers;
   std::deque<FileDialogAnswer> fileDialogAnswers;
+  std::deque<ImportPreviewAnswer> importPreviewAnswers;
   bool failNextCreate = false;
 
   // What happened.
   std::vector<MessageBoxCall> messageBoxes;
   std::vector<DialogCall> dialogs;
   std::vector<FileDialogCall> fileDialogs;
-  std::vector<std::pair<int, bool>> commandStateCalls;  // in call order
-  std::map<int, bool> commandEnabled;                   // last state by id
+  std::vector<ImportPreviewCall> importPreviews;
+  std::vector<std::pair<CommandId, bool>> commandStateCalls;  // in call order
+  std::map<CommandId, bool> commandEnabled;                   // last state by id
+  std::map<CommandId, std::string> commandTexts;  // last text by id, from SetCommandItem
   std::vector<std::string> mdiCalls;
   int unexpectedCalls = 0;
   int destroyedElements = 0;
@@ -138,7 +200,7 @@ class RecordingPaintContext : public PaintContext {
       : client_(client), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
 
   ClientRect GetClientRect() const override { return client_; }
-  FontHandle CreateFontIndirect(const LogFont& spec) override;
+  FontHandle CreateFontIndirect(const LogFont& record) override;
   FontHandle SelectObject(FontHandle font) override;
   void DeleteObject(FontHandle font) override;
   ColourRef GetTextColor() const override { return textColour_; }
@@ -172,6 +234,7 @@ class RecordingPaintContext : public PaintContext {
   ColourRef textColour_ = kText;
   ColourRef backColour_ = kBack;
   FontHandle nextFont_ = 2;
+  std::set<FontHandle> liveFonts_;
 };
 
 }  // namespace mirexa::test

@@ -1,0 +1,128 @@
+// The document's Import and Export commands: a glossary in and out of CSV
+// and TSV tables (src/exchange), with the messages that tell the user what
+// went wrong.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/document_frame.h"
+#include "document/document_window.h"
+#include "entry/entry_line.h"
+#include "exchange/glossary_export.h"
+#include "exchange/glossary_import.h"
+#include "exchange/table_file.h"
+#include "system/file_patterns.h"
+#include "system/program_names.h"
+#include "system/safe_save.h"
+
+namespace mirexa {
+
+namespace {
+
+// The kinds of file the two commands offer in the file dialog.
+constexpr std::string_view TablePatterns = "*.csv *.tsv";
+
+constexpr std::string_view OpenErrorMessage = "Unable to open file";
+constexpr std::string_view ReadErrorMessage = "Error reading file";
+constexpr std::string_view TooLargeMessage = "File too large to import";
+constexpr std::string_view NoConverterMessage = "No text conversion between UTF-8 and Windows-1252";
+constexpr std::string_view MemoryMessage = "Not enough memory to read file";
+constexpr std::string_view CreateErrorMessage = "Unable to create file";
+constexpr std::string_view WriteErrorMessage = "Write error";
+
+// The export's first suggestion: the glossary's own name with ".csv" in
+// place of its extension, beside it; nothing for an untitled glossary.
+std::string ExportNameFor(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::size_t dot = fileName.find_last_of('.');
+  const bool hasExtension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? fileName.substr(0, dot) : fileName) + ".csv";
+}
+
+}  // namespace
+
+void DocumentWindow::ImportFile() {
+  EntryList* list = OwnedList();
+  if (list == nullptr) return;
+  std::string path = DialogStart("");
+  if (!ChooseFile(FileDialogKind::Open, "Import", path, TablePatterns)) return;
+  const auto fail = [this, &path](std::string_view message) {
+    GetPlatform().AppMessageBox(Element(), std::string(message) + '\r' + path, Names().ExeName,
+                                MbStop);
+  };
+
+  std::string bytes;
+  switch (ReadTableFile(path, bytes)) {
+    case TableFileStatus::Read:
+      break;
+    case TableFileStatus::CannotOpen:
+      fail(OpenErrorMessage);
+      return;
+    case TableFileStatus::TooLarge:
+      fail(TooLargeMessage);
+      return;
+    case TableFileStatus::ReadFailed:
+      fail(ReadErrorMessage);
+      return;
+  }
+  const ImportPreview preview = PreviewImport(bytes, FormatOfName(path), *list);
+  if (preview.noConverter) {
+    fail(NoConverterMessage);
+    return;
+  }
+  if (preview.outOfMemory) {
+    fail(MemoryMessage);
+    return;
+  }
+
+  RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
+  if (GetPlatform().ImportPreviewDialog(Element(), path, preview, choice) != IdOk) return;
+
+  // As after a merge: the entry that was current stays current.
+  const EntryLine current = GetLine(CurrentRow());
+  const int indexBefore = MapToSource(CurrentRow());
+  ImportChange change = ApplyImport(preview, choice, *list);
+  if (change.Empty()) return;
+  KeepEntryCurrent(current.View());
+  // Undone, the import takes out what it put in and puts back what it
+  // replaced: one step however many rows it brought.
+  history_.Record(EntryEdit("Import", std::move(change.added), std::move(change.removed)),
+                  indexBefore, MapToSource(CurrentRow()));
+  SetModified(true);
+  if (WindowElement* element = Element()) element->Invalidate(true);
+}
+
+void DocumentWindow::ExportFile() {
+  const EntryList* list = OwnedList();
+  if (list == nullptr || list->LineCount() == 0) return;
+  // As Save As: the remembered folder with the suggested name; before any
+  // file was chosen, beside the glossary's file.
+  const std::string suggested = ExportNameFor(fileName_);
+  std::string path =
+      frame_.DialogFolder().empty() ? suggested : DialogStart(FileNamePart(suggested));
+  if (!ChooseFile(FileDialogKind::Save, "Export", path, TablePatterns)) return;
+  const auto fail = [this, &path](std::string_view message) {
+    GetPlatform().AppMessageBox(Element(), std::string(message) + '\r' + path, Names().ExeName,
+                                MbStop);
+  };
+
+  std::string bytes;
+  if (!ExportBytes(*list, FormatOfName(path).value_or(TableFormat::Csv), bytes)) {
+    fail(NoConverterMessage);
+    return;
+  }
+  switch (SaveFileAtomically(path, bytes).status) {
+    case SaveStatus::Saved:
+      return;
+    case SaveStatus::CannotCreate:
+      fail(CreateErrorMessage);
+      return;
+    case SaveStatus::WriteFailed:
+      fail(WriteErrorMessage);
+      return;
+  }
+}
+
+}  // namespace mirexa

@@ -1,0 +1,86 @@
+// The packed line set of an edit.
+#include "entry/line_batch.h"
+
+#include <algorithm>
+
+#include "entry/entry_line.h"
+
+namespace mirexa {
+
+LineBatch::LineBatch(std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) Add(line);
+}
+
+std::string_view LineBatch::Raw(std::size_t offset) const {
+  const auto length = static_cast<unsigned char>(bytes_[offset]);
+  return {bytes_.data() + offset + 1, length};
+}
+
+void LineBatch::Add(std::string_view line) {
+  line = line.substr(0, std::min<std::size_t>(line.size(), MaxLineLength));
+  if (ordered_ && !offsets_.empty()) {
+    const int c = CompareLines(Raw(offsets_.back()), line);
+    if (c == 0) return;
+    if (c > 0) ordered_ = false;
+  }
+  offsets_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  bytes_ += static_cast<char>(line.size());
+  bytes_ += line;
+}
+
+void LineBatch::Normalize() const {
+  if (ordered_) return;
+  std::sort(offsets_.begin(), offsets_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return CompareLines(Raw(a), Raw(b)) < 0; });
+  std::string packed;
+  packed.reserve(bytes_.size());
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(offsets_.size());
+  std::string_view previous;
+  for (std::uint32_t offset : offsets_) {
+    const std::string_view line = Raw(offset);
+    if (!offsets.empty() && previous == line) continue;
+    previous = line;
+    offsets.push_back(static_cast<std::uint32_t>(packed.size()));
+    packed += static_cast<char>(line.size());
+    packed += line;
+  }
+  // Raw() above read the old bytes; swap only once every line is copied.
+  bytes_.swap(packed);
+  offsets_.swap(offsets);
+  ordered_ = true;
+}
+
+int LineBatch::Count() const {
+  Normalize();
+  return static_cast<int>(offsets_.size());
+}
+
+std::string_view LineBatch::At(int index) const {
+  Normalize();
+  if (index < 0 || index >= static_cast<int>(offsets_.size())) return {};
+  return Raw(offsets_[static_cast<std::size_t>(index)]);
+}
+
+bool LineBatch::Contains(std::string_view line) const {
+  Normalize();
+  const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), line,
+                                   [this](std::uint32_t offset, std::string_view l) {
+                                     return CompareLines(Raw(offset), l) < 0;
+                                   });
+  return at != offsets_.end() && Raw(*at) == line;
+}
+
+std::size_t LineBatch::ByteSize() const {
+  return bytes_.capacity() + offsets_.capacity() * sizeof(std::uint32_t);
+}
+
+std::vector<std::string_view> LineBatch::Lines() const {
+  Normalize();
+  std::vector<std::string_view> lines;
+  lines.reserve(offsets_.size());
+  for (std::uint32_t offset : offsets_) lines.push_back(Raw(offset));
+  return lines;
+}
+
+}  // namespace mirexa

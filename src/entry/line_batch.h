@@ -1,0 +1,50 @@
+// A packed set of entry lines: the lines that one edit of a list takes out
+// or puts in. It holds only those lines, never the rest of the list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirexa {
+
+class LineBatch {
+ public:
+  LineBatch() = default;
+  LineBatch(std::initializer_list<std::string_view> lines);
+
+  // Adds a copy of the line, cut to 255 bytes. Lines may come in any order
+  // and more than once: the batch reads back in ascending CompareLines
+  // order with each line once. Adding in ascending order costs nothing
+  // more; any other order is sorted once, at the next read.
+  void Add(std::string_view line);
+
+  int Count() const;
+  bool Empty() const { return offsets_.empty(); }
+  // The line at 0 <= index < Count(), in ascending order.
+  std::string_view At(int index) const;
+  // Binary search.
+  bool Contains(std::string_view line) const;
+  // The memory the batch holds, in bytes.
+  std::size_t ByteSize() const;
+
+  // The lines in ascending order.
+  std::vector<std::string_view> Lines() const;
+
+  friend bool operator==(const LineBatch& a, const LineBatch& b) { return a.Lines() == b.Lines(); }
+
+ private:
+  // Sorts and drops repeats when lines came out of order.
+  void Normalize() const;
+  std::string_view Raw(std::size_t offset) const;
+
+  // Each line as its length byte and its bytes; offsets_ point at the
+  // length bytes in ascending line order once normalized.
+  mutable std::string bytes_;
+  mutable std::vector<std::uint32_t> offsets_;
+  mutable bool ordered_ = true;
+};
+
+}  // namespace mirexa

@@ -1,0 +1,310 @@
+// The import preview and its application.
+#include "exchange/glossary_import.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "entry/entry_line.h"
+#include "entry/entry_list_builder.h"
+#include "exchange/text_encoding.h"
+
+namespace mirexa {
+
+namespace {
+
+constexpr std::size_t KeyColumns = KeyFieldSize - 1;                  // 7
+constexpr std::size_t DescriptionColumns = DescriptionFieldSize - 1;  // 69
+// How much of a rejected field the preview keeps to show.
+constexpr std::size_t ShownBytes = 120;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsTrailingSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\f'); }
+
+// The text without trailing white space, as FieldsToLine and LineToFields
+// trim it.
+std::string_view TrimmedRight(std::string_view text) {
+  while (!text.empty() && IsTrailingSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameWord(std::string_view field, std::string_view word) {
+  return field.size() == word.size() &&
+         std::equal(field.begin(), field.end(), word.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// C0 controls and DEL; in UTF-8 also the C1 controls U+0080-U+009F.
+bool HasControlUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (IsControlByte(byte)) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+// C0 controls and DEL; the bytes that Windows-1252 leaves undefined read
+// as the C1 controls of the same number.
+bool HasControl1252(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsControlByte(byte)) return true;
+    if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) return true;
+  }
+  return false;
+}
+
+// The first bytes of a UTF-8 text, not cutting a character in two.
+std::string CutUtf8(std::string text) {
+  if (text.size() <= ShownBytes) return text;
+  std::size_t n = ShownBytes;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.resize(n);
+  return text + "\xE2\x80\xA6";  // an ellipsis
+}
+
+// The glossary's key of a line, as LineToFields reads it.
+std::string_view KeyOf(std::string_view line) {
+  if (line.size() < 2) return {};
+  return TrimmedRight(line.substr(1, KeyColumns));
+}
+
+class PreviewBuilder {
+ public:
+  PreviewBuilder(ImportPreview& preview, const EntryList& glossary, TextConverter& converter)
+      : preview_(preview), glossary_(glossary), converter_(converter) {}
+
+  void Row(const TableRow& row) {
+    if (row.blank) {
+      ++preview_.blankRows;
+      return;
+    }
+    if (row.number == 1 && row.columns >= 2 && SameWord(row.first, "key") &&
+        SameWord(row.second, "description")) {
+      preview_.header = true;
+      return;
+    }
+    ImportRow& out = preview_.rows.emplace_back();
+    out.number = row.number;
+    out.reason = Check(row, out.line);
+    if (out.reason != RejectReason::None) {
+      out.group = ImportGroup::Rejected;
+      out.line.clear();
+      out.key = Shown(row.first);
+      if (row.columns >= 2) out.description = Shown(row.second);
+    } else {
+      out.group = GroupOf(out.line);
+    }
+    ++preview_.counts[static_cast<int>(out.group)];
+  }
+
+  void Finish() {
+    const int glossaryLines = glossary_.LineCount();
+    const int added = preview_.Count(ImportGroup::New);
+    const int sameKey = preview_.Count(ImportGroup::SameKey);
+    int removed = 0;
+    if (sameKey > 0) {
+      // Replace takes out the key's old lines that the table does not hold.
+      std::unordered_set<std::string_view> keys;
+      std::unordered_set<std::string_view> accepted;
+      for (const ImportRow& row : preview_.rows) {
+        if (row.group == ImportGroup::SameKey) keys.insert(KeyOf(row.line));
+        if (row.group != ImportGroup::Rejected) accepted.insert(row.line);
+      }
+      for (int i = 0; i < glossaryLines; ++i) {
+        const std::string_view line = glossary_.LineAt(i);
+        if (keys.contains(KeyOf(line)) && !accepted.contains(line)) ++removed;
+      }
+    }
+    const auto outcome = [](int candidates, int lines) {
+      const int room = std::max(0, MaxEntryLines - lines);
+      ImportOutcome o;
+      o.added = std::min(candidates, room);
+      o.leftOut = candidates - o.added;
+      return o;
+    };
+    preview_.outcomes[static_cast<int>(RepeatedKeyChoice::AddBeside)] =
+        outcome(added + sameKey, glossaryLines);
+    ImportOutcome replace = outcome(added + sameKey, glossaryLines - removed);
+    replace.removed = removed;
+    preview_.outcomes[static_cast<int>(RepeatedKeyChoice::Replace)] = replace;
+    preview_.outcomes[static_cast<int>(RepeatedKeyChoice::Skip)] = outcome(added, glossaryLines);
+  }
+
+ private:
+  // Why the row cannot be an entry, or None with its line in `line`.
+  RejectReason Check(const TableRow& row, std::string& line) {
+    if (row.columns < 2) return RejectReason::TooFewColumns;
+    const std::string_view key = TrimmedRight(row.first);
+    const std::string_view description = TrimmedRight(row.second);
+    if (key.empty()) return RejectReason::EmptyKey;
+    if (description.empty()) return RejectReason::EmptyDescription;
+    const bool utf8 = preview_.encoding == TextEncoding::Utf8;
+    if (utf8 ? HasControlUtf8(key) || HasControlUtf8(description)
+             : HasControl1252(key) || HasControl1252(description))
+      return RejectReason::ControlCharacter;
+
+    keyBytes_.clear();
+    descriptionBytes_.clear();
+    if (utf8) {
+      if (!converter_.ToWindows1252(key, keyBytes_) ||
+          !converter_.ToWindows1252(description, descriptionBytes_))
+        return RejectReason::NotWindows1252;
+    } else {
+      keyBytes_ = key;
+      descriptionBytes_ = description;
+    }
+    if (keyBytes_.size() > KeyColumns) return RejectReason::KeyTooLong;
+    if (descriptionBytes_.size() > DescriptionColumns) return RejectReason::DescriptionTooLong;
+
+    EntryFields fields;
+    std::transform(keyBytes_.begin(), keyBytes_.end(), fields.key, UpperWindows1252);
+    std::transform(descriptionBytes_.begin(), descriptionBytes_.end(), fields.description,
+                   UpperWindows1252);
+    line = FieldsToLine(fields).View();
+    return RejectReason::None;
+  }
+
+  ImportGroup GroupOf(const std::string& line) {
+    if (glossary_.LineCount() > 0 && glossary_.LocateLine(line).found) return ImportGroup::Present;
+    if (SeenBefore(line)) return ImportGroup::Present;
+    if (glossary_.LineCount() > 0 && GlossaryKeys().contains(KeyOf(line)))
+      return ImportGroup::SameKey;
+    return ImportGroup::New;
+  }
+
+  // Whether an earlier row made the same line. A table written by this
+  // program is sorted: while the lines keep ascending, only the previous
+  // one can be equal; after that a set of them all is kept.
+  bool SeenBefore(const std::string& line) {
+    if (ascending_) {
+      const int c = havePrevious_ ? CompareLines(line, previous_) : 1;
+      if (c == 0) return true;
+      if (c > 0) {
+        previous_ = line;
+        havePrevious_ = true;
+        return false;
+      }
+      ascending_ = false;
+      // Every accepted row before this one (the last row is this one).
+      for (std::size_t i = 0; i + 1 < preview_.rows.size(); ++i)
+        if (preview_.rows[i].group != ImportGroup::Rejected) seen_.insert(preview_.rows[i].line);
+    }
+    return !seen_.insert(line).second;
+  }
+
+  const std::unordered_set<std::string_view>& GlossaryKeys() {
+    if (!keysMade_) {
+      keysMade_ = true;
+      for (int i = 0; i < glossary_.LineCount(); ++i)
+        glossaryKeys_.insert(KeyOf(glossary_.LineAt(i)));
+    }
+    return glossaryKeys_;
+  }
+
+  std::string Shown(std::string_view field) {
+    std::string text;
+    const std::string_view part = field.substr(0, ShownBytes + 4);
+    if (preview_.encoding == TextEncoding::Utf8)
+      text = part;
+    else
+      converter_.ToUtf8(part, text);
+    return CutUtf8(std::move(text));
+  }
+
+  ImportPreview& preview_;
+  const EntryList& glossary_;
+  TextConverter& converter_;
+  std::string keyBytes_;
+  std::string descriptionBytes_;
+  bool ascending_ = true;
+  bool havePrevious_ = false;
+  std::string previous_;
+  std::unordered_set<std::string> seen_;
+  bool keysMade_ = false;
+  std::unordered_set<std::string_view> glossaryKeys_;
+};
+
+}  // namespace
+
+std::string_view ReasonText(RejectReason reason) {
+  switch (reason) {
+    case RejectReason::None:
+      return "";
+    case RejectReason::TooFewColumns:
+      return "fewer than two columns";
+    case RejectReason::EmptyKey:
+      return "empty key";
+    case RejectReason::EmptyDescription:
+      return "empty description";
+    case RejectReason::ControlCharacter:
+      return "control character";
+    case RejectReason::NotWindows1252:
+      return "character that Windows-1252 cannot hold";
+    case RejectReason::KeyTooLong:
+      return "key longer than 7 characters";
+    case RejectReason::DescriptionTooLong:
+      return "description longer than 69 characters";
+  }
+  return "";
+}
+
+ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
+                            const EntryList& glossary) {
+  ImportPreview preview;
+  if (bytes.starts_with(ByteOrderMark)) {
+    preview.byteOrderMark = true;
+    bytes.remove_prefix(ByteOrderMark.size());
+  }
+  TextConverter converter;
+  if (!converter.Ready() && !IsAscii(bytes)) preview.noConverter = true;
+  preview.encoding = converter.IsUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  preview.format = format.has_value() ? *format : SniffFormat(bytes);
+
+  // Room for every row at once: a row ends at a line end.
+  preview.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  PreviewBuilder builder(preview, glossary, converter);
+  preview.outOfMemory =
+      !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
+  builder.Finish();
+  return preview;
+}
+
+ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
+                         EntryList& glossary) {
+  ImportChange change;
+  if (choice == RepeatedKeyChoice::Replace && preview.Count(ImportGroup::SameKey) > 0) {
+    std::unordered_set<std::string_view> keys;
+    std::unordered_set<std::string_view> accepted;
+    for (const ImportRow& row : preview.rows) {
+      if (row.group == ImportGroup::SameKey) keys.insert(KeyOf(row.line));
+      if (row.group != ImportGroup::Rejected) accepted.insert(row.line);
+    }
+    for (int i = glossary.LineCount() - 1; i >= 0; --i) {
+      const std::string_view line = glossary.LineAt(i);
+      if (!keys.contains(KeyOf(line)) || accepted.contains(line)) continue;
+      change.removed.Add(line);
+      glossary.RemoveAt(i);
+    }
+  }
+
+  EntryListBuilder builder(glossary);
+  for (const ImportRow& row : preview.rows) {
+    const bool adds = row.group == ImportGroup::New ||
+                      (row.group == ImportGroup::SameKey && choice != RepeatedKeyChoice::Skip);
+    if (!adds) continue;
+    const InsertResult result = builder.Add(row.line);
+    if (result == InsertResult::Full) break;
+    if (result == InsertResult::Inserted) change.added.Add(row.line);
+  }
+  builder.Finish();
+  return change;
+}
+
+}  // namespace mirexa

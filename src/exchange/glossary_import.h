@@ -1,0 +1,118 @@
+// What importing a CSV or TSV table into a glossary would do, worked out
+// before anything changes (the preview), and doing it.
+//
+// Each row's first two columns are a key and a description; further
+// columns are ignored. They are taken as typed entries are: trailing white
+// space goes, small letters become capitals (Windows-1252 letters too), and
+// the line is built by FieldsToLine. A first row "key,description" in any
+// case is a header and no entry. A row whose fields are all empty is no row.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entry/entry_list.h"
+#include "entry/line_batch.h"
+#include "exchange/table_text.h"
+
+namespace mirexa {
+
+// The four groups of the preview.
+enum class ImportGroup : std::uint8_t {
+  New,       // lines the glossary does not hold: they are added
+  Present,   // identical to a line of the glossary or to an earlier row: nothing to do
+  SameKey,   // the key is in the glossary with another description: the user chooses
+  Rejected,  // cannot be an entry; the reason says why
+};
+inline constexpr int ImportGroupCount = 4;
+
+enum class RejectReason : std::uint8_t {
+  None,
+  TooFewColumns,
+  EmptyKey,
+  EmptyDescription,
+  ControlCharacter,
+  NotWindows1252,
+  KeyTooLong,
+  DescriptionTooLong,
+};
+
+// What the user is told for a reason.
+std::string_view ReasonText(RejectReason reason);
+
+// What becomes of the rows whose key is already in the glossary.
+enum class RepeatedKeyChoice : std::uint8_t {
+  AddBeside,  // added next to the existing entries (the format allows repeated keys)
+  Replace,    // the key's existing entries that the table does not hold go
+  Skip,       // left out
+};
+inline constexpr int RepeatedKeyChoiceCount = 3;
+
+enum class TextEncoding : std::uint8_t { Utf8, Windows1252 };
+
+struct ImportRow {
+  int number = 0;  // the row's number in the table, the header being row 1
+  ImportGroup group = ImportGroup::New;
+  RejectReason reason = RejectReason::None;
+  // An accepted row: the entry line it makes (Windows-1252 bytes).
+  std::string line;
+  // A rejected row: its first two fields as the table has them, as UTF-8
+  // and cut to a length that can be shown.
+  std::string key;
+  std::string description;
+};
+
+// What OK would do under one choice.
+struct ImportOutcome {
+  int added = 0;    // lines that go into the glossary
+  int removed = 0;  // existing lines that go (Replace)
+  int leftOut = 0;  // lines that would be added but do not fit
+};
+
+struct ImportPreview {
+  TableFormat format = TableFormat::Csv;
+  TextEncoding encoding = TextEncoding::Utf8;
+  bool byteOrderMark = false;
+  bool header = false;
+  int blankRows = 0;            // rows whose fields were all empty, passed over
+  std::vector<ImportRow> rows;  // every other row in table order, header left out
+  std::array<int, ImportGroupCount> counts{};
+  std::array<ImportOutcome, RepeatedKeyChoiceCount> outcomes{};
+  bool outOfMemory = false;  // the table could not be read to its end
+  // The text is not ASCII and the system offers no conversion for it: the
+  // preview cannot be trusted and nothing should be imported.
+  bool noConverter = false;
+
+  int Count(ImportGroup group) const { return counts[static_cast<int>(group)]; }
+  const ImportOutcome& Outcome(RepeatedKeyChoice choice) const {
+    return outcomes[static_cast<int>(choice)];
+  }
+};
+
+// Works out what importing `bytes` into `glossary` would do. `format` is the
+// one the file's name asks for, or none to sniff it from the first line.
+// The bytes are UTF-8 (a leading byte order mark is skipped) or, when they
+// are not valid UTF-8, Windows-1252. Changes nothing.
+ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
+                            const EntryList& glossary);
+
+// The lines an import took out of the glossary and put in: enough to take
+// it back (EntryEdit of the two, swapped) or do it again.
+struct ImportChange {
+  LineBatch removed;
+  LineBatch added;
+  bool Empty() const { return removed.Empty() && added.Empty(); }
+};
+
+// Does what the preview says under `choice`: with Replace the key's old
+// lines go first, then the lines to add go in, in table order, as long as
+// the glossary has room (as a file read does, the first ones that fit).
+// `glossary` must be the list the preview was made against, unchanged.
+ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
+                         EntryList& glossary);
+
+}  // namespace mirexa

@@ -1,0 +1,49 @@
+// Tables of text as spreadsheets and other glossary tools exchange them:
+// CSV (RFC 4180: comma, fields in double quotes where needed, CR LF) and
+// TSV (the same with a tab). libcsv reads and writes the fields.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirexa {
+
+enum class TableFormat { Csv, Tsv };
+
+// The format that a file's name asks for: ".csv" is CSV, ".tsv" and ".tab"
+// are TSV, in any case; any other name says nothing.
+std::optional<TableFormat> FormatOfName(std::string_view fileName);
+// The format of a table read from its first line: TSV when that line holds
+// more tabs than commas, CSV otherwise.
+TableFormat SniffFormat(std::string_view bytes);
+
+// One row as the reader hands it on; its texts are valid only during the call.
+struct TableRow {
+  int number = 0;          // 1 for the first row that has a field
+  int columns = 0;         // how many fields the row has
+  std::string_view first;  // the first two fields ("" where there is none)
+  std::string_view second;
+  bool blank = true;  // every field is empty
+};
+
+// Reads the rows of `bytes` in order. A line without any field (an empty
+// line) is no row. Unquoted fields lose the blanks around them; a quoted
+// field keeps everything between its quotes, where a doubled quote stands
+// for one and delimiters and line ends are text. Anything else goes as it
+// is: a stray quote inside an unquoted field is text, and an unclosed
+// quote runs to the end of the data. False only when memory runs out.
+bool ReadTable(std::string_view bytes, TableFormat format,
+               const std::function<void(const TableRow&)>& row);
+
+// Appends one field: in double quotes, with its quotes doubled, when it
+// holds the delimiter, a quote, a CR or an LF, or begins or ends with a
+// blank (which the reader would otherwise take away); as it is otherwise.
+void AppendField(std::string& out, std::string_view field, TableFormat format);
+// Appends the delimiter that goes between two fields.
+void AppendDelimiter(std::string& out, TableFormat format);
+// Appends the end of a row, CR LF in both formats.
+void EndRow(std::string& out);
+
+}  // namespace mirexa

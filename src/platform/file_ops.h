@@ -1,0 +1,65 @@
+// The files and system services that the program's own code uses: every
+// call into the operating system's files, directories and figures goes
+// through one FileOps, so that a test can give the code an in-memory file
+// system, a system whose figures it chooses, or one whose calls fail when it
+// says so.
+//
+// The program uses the real one (SystemFileOps() in system/posix_file_ops.h);
+// tests/support has an in-memory one and a fault-injecting one. Each call
+// returns what the POSIX call of the same name returns and leaves errno set
+// on failure; paths are the bytes of the names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct stat;
+
+namespace mirexa {
+
+// What the system says about memory, in bytes; 0 where it says nothing.
+struct MemoryFigures {
+  std::uint64_t available = 0;     // what new allocations can get without pushing others out
+  std::uint64_t addressLimit = 0;  // the process's address-space limit (0: none)
+  std::uint64_t mapped = 0;        // address space the process maps already
+};
+
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+
+  // Files.
+  virtual int Open(const char* path, int flags, unsigned mode) = 0;
+  virtual long Write(int fd, const void* data, unsigned long count) = 0;
+  virtual long Read(int fd, void* data, unsigned long count) = 0;
+  virtual int Fsync(int fd) = 0;
+  virtual int Fdatasync(int fd) = 0;
+  virtual int Fchmod(int fd, unsigned mode) = 0;
+  virtual int Fallocate(int fd, long offset, long length) = 0;
+  virtual int Ftruncate(int fd, long length) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Fstat(int fd, struct ::stat* info) = 0;
+  virtual long Lseek(int fd, long offset, int whence) = 0;
+  virtual int Fchown(int fd, unsigned owner, unsigned group) = 0;
+  virtual int Flock(int fd, int operation) = 0;
+
+  // Names and directories.
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int Unlink(const char* path) = 0;
+  virtual int Stat(const char* path, struct ::stat* info) = 0;
+  virtual long Readlink(const char* path, char* buffer, unsigned long size) = 0;
+  virtual int Mkdir(const char* path, unsigned mode) = 0;
+  // The names in a directory, without "." and ".."; false when it cannot be read.
+  virtual bool ListDirectory(const char* path, std::vector<std::string>& names) = 0;
+
+  // The system.
+  // Whether a process with this id still runs (a save's temporary file is
+  // left alone while its process lives).
+  virtual bool ProcessRuns(int pid) = 0;
+  // The id of this process (a save's temporary file carries it).
+  virtual int ThisProcess() = 0;
+  virtual MemoryFigures Memory() = 0;
+};
+
+}  // namespace mirexa

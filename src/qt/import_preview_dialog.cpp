@@ -1,0 +1,253 @@
+// The import preview dialog.
+#include "qt/import_preview_dialog.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "entry/entry_line.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_text.h"
+
+namespace mirexa {
+
+namespace {
+
+// A table's own text as UTF-8, with its control characters made visible.
+QString ShownText(const std::string& utf8) {
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+      c = QChar(static_cast<char16_t>(0x2400 + u));  // the control pictures
+    else if (u == 0x7F)
+      c = QChar(static_cast<char16_t>(0x2421));
+    else if (u >= 0x80 && u < 0xA0)
+      c = QChar(static_cast<char16_t>(0x00B7));
+  }
+  return text;
+}
+
+// The rows of one group: number, key, description and, for the rejected
+// ones, the reason.
+class GroupModel : public QAbstractTableModel {
+ public:
+  GroupModel(const ImportPreview& preview, ImportGroup group, QObject* parent)
+      : QAbstractTableModel(parent), preview_(preview), group_(group) {
+    for (std::size_t i = 0; i < preview.rows.size(); ++i)
+      if (preview.rows[i].group == group) rows_.push_back(i);
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : (group_ == ImportGroup::Rejected ? 4 : 3);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+      case 0:
+        return QStringLiteral("Row");
+      case 1:
+        return QStringLiteral("Key");
+      case 2:
+        return QStringLiteral("Description");
+      case 3:
+        return QStringLiteral("Reason");
+      default:
+        return {};
+    }
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    const ImportRow& row = preview_.rows[rows_[static_cast<std::size_t>(index.row())]];
+    if (index.column() == 0) return row.number;
+    if (index.column() == 3) return QString::fromLatin1(ReasonText(row.reason));
+    if (row.group == ImportGroup::Rejected)
+      return ShownText(index.column() == 1 ? row.key : row.description);
+    EntryFields fields;
+    LineToFields(row.line, fields);
+    return DisplayText(index.column() == 1 ? fields.key : fields.description);
+  }
+
+ private:
+  const ImportPreview& preview_;
+  ImportGroup group_;
+  std::vector<std::size_t> rows_;
+};
+
+const char* GroupName(ImportGroup group) {
+  switch (group) {
+    case ImportGroup::New:
+      return "New entries";
+    case ImportGroup::Present:
+      return "Already in the glossary";
+    case ImportGroup::SameKey:
+      return "Key already in the glossary";
+    case ImportGroup::Rejected:
+      return "Cannot be imported";
+  }
+  return "";
+}
+
+QString Entries(int n) {
+  return n == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(n);
+}
+
+}  // namespace
+
+QString GroupTitle(ImportGroup group, int count) {
+  return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(GroupName(group))).arg(count);
+}
+
+ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, const ImportPreview& preview,
+                                         RepeatedKeyChoice choice, QWidget* parent)
+    : QDialog(parent), preview_(preview) {
+  setWindowTitle(QStringLiteral("Import preview"));
+  setObjectName(QStringLiteral("ImportPreview"));
+  auto* layout = new QVBoxLayout(this);
+
+  QStringList facts;
+  facts << (preview.format == TableFormat::Tsv ? QStringLiteral("TSV") : QStringLiteral("CSV"));
+  facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                   : QStringLiteral("Windows-1252"));
+  if (preview.header) facts << QStringLiteral("header row skipped");
+  if (preview.blankRows > 0)
+    facts << QStringLiteral("%1 blank rows passed over").arg(preview.blankRows);
+  const int rows = static_cast<int>(preview.rows.size());
+  summary_ = new QLabel(QStringLiteral("%1\n%2 %3 read (%4).")
+                            .arg(fileName)
+                            .arg(rows)
+                            .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                            .arg(facts.join(QStringLiteral(", "))),
+                        this);
+  summary_->setObjectName(QStringLiteral("Summary"));
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setWordWrap(true);
+  layout->addWidget(summary_);
+
+  groups_ = new QTabWidget(this);
+  groups_->setObjectName(QStringLiteral("Groups"));
+  for (int g = 0; g < ImportGroupCount; ++g) {
+    const auto group = static_cast<ImportGroup>(g);
+    auto* view = new QTableView(groups_);
+    view->setObjectName(QString::fromLatin1(GroupName(group)));
+    view->setAccessibleName(QString::fromLatin1(GroupName(group)));
+    view->setModel(new GroupModel(preview, group, view));
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    // Fixed widths from the font: sizing a column to its contents would ask
+    // every one of up to tens of thousands of rows for its text.
+    const QFontMetrics metrics = view->fontMetrics();
+    view->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("000000")) + 12);
+    view->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
+    if (group == ImportGroup::Rejected)
+      view->setColumnWidth(2, metrics.horizontalAdvance(QString(30, u'W')));
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    views_[static_cast<std::size_t>(g)] = view;
+    groups_->addTab(view, GroupTitle(group, preview.Count(group)));
+  }
+  layout->addWidget(groups_, 1);
+
+  auto* box = new QGroupBox(QStringLiteral("Rows whose key is already in the glossary"), this);
+  box->setObjectName(QStringLiteral("RepeatedKeys"));
+  auto* boxLayout = new QVBoxLayout(box);
+  choiceGroup_ = new QButtonGroup(this);
+  const char* texts[] = {"&Add them beside the existing entries",
+                         "&Replace the existing entries of their keys", "&Skip them"};
+  for (int c = 0; c < RepeatedKeyChoiceCount; ++c) {
+    auto* button = new QRadioButton(QString::fromLatin1(texts[c]), box);
+    choices_[static_cast<std::size_t>(c)] = button;
+    choiceGroup_->addButton(button, c);
+    boxLayout->addWidget(button);
+  }
+  ChoiceButton(choice)->setChecked(true);
+  box->setEnabled(preview.Count(ImportGroup::SameKey) > 0);
+  layout->addWidget(box);
+
+  outcome_ = new QLabel(this);
+  outcome_->setObjectName(QStringLiteral("Outcome"));
+  outcome_->setTextFormat(Qt::PlainText);
+  outcome_->setWordWrap(true);
+  layout->addWidget(outcome_);
+  connect(choiceGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) ShowOutcome();
+  });
+  ShowOutcome();
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  // The first group that holds rows is the one shown first.
+  for (int g = 0; g < ImportGroupCount; ++g) {
+    if (preview.counts[static_cast<std::size_t>(g)] > 0) {
+      groups_->setCurrentIndex(g);
+      break;
+    }
+  }
+  resize(720, 520);
+}
+
+RepeatedKeyChoice ImportPreviewDialog::Choice() const {
+  const int id = choiceGroup_->checkedId();
+  return id < 0 ? RepeatedKeyChoice::AddBeside : static_cast<RepeatedKeyChoice>(id);
+}
+
+void ImportPreviewDialog::ShowOutcome() {
+  const ImportOutcome& o = preview_.Outcome(Choice());
+  QString text;
+  if (o.added == 0 && o.removed == 0) {
+    text = QStringLiteral("OK changes nothing in the glossary.");
+  } else if (o.removed == 0) {
+    text = QStringLiteral("OK adds %1.").arg(Entries(o.added));
+  } else {
+    text = QStringLiteral("OK adds %1 and removes %2.").arg(Entries(o.added), Entries(o.removed));
+  }
+  if (o.leftOut > 0) {
+    text += QStringLiteral(
+                "\nA glossary holds at most %1 entries: only the first %2 of the %3 to add fit, "
+                "in the order of the table; the other %4 are left out.")
+                .arg(MaxEntryLines)
+                .arg(o.added)
+                .arg(o.added + o.leftOut)
+                .arg(o.leftOut);
+  }
+  outcome_->setText(text);
+}
+
+DialogResult QtPlatform::ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
+                                             const ImportPreview& preview,
+                                             RepeatedKeyChoice& choice) {
+  QWidget* parent = WidgetOf(owner);
+  if (parent == nullptr) parent = mainWindow_;
+  // File names are bytes; they are shown in the system's file-name encoding.
+  const QString name =
+      QFile::decodeName(QByteArray(fileName.data(), static_cast<qsizetype>(fileName.size())));
+  mirexa::ImportPreviewDialog dialog(name, preview, choice, parent);
+  if (dialog.exec() != QDialog::Accepted) return IdCancel;
+  choice = dialog.Choice();
+  return IdOk;
+}
+
+}  // namespace mirexa

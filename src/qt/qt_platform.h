@@ -1,0 +1,98 @@
+// The Qt implementation of the platform interface.
+//
+// Message boxes, dialogs and the file-name dialog are in qt_platform.cpp and
+// qt_dialogs.cpp; menu state and the MDI requests in qt_mdi.cpp, over the
+// main window's MDI area and the actions that it registers by command id.
+#pragma once
+
+#include <QIcon>
+#include <QMetaObject>
+#include <QPointer>
+#include <map>
+#include <vector>
+
+#include "platform/platform.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace mirexa {
+
+class QtPlatform : public Platform {
+ public:
+  QtPlatform() = default;
+  ~QtPlatform() override;
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  DialogResult AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
+                             BoxStyle style) override;
+  DialogResult RunModal(WindowElement* parent, DialogId dialogId,
+                        std::span<TransferField> fields) override;
+  DialogResult FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
+                              std::string& path, std::string_view patterns = {}) override;
+  DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
+                                   const ImportPreview& preview,
+                                   RepeatedKeyChoice& choice) override;
+
+  void SetCommandEnabled(CommandId commandId, bool enabled) override;
+  void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
+  WindowElement* CreateMdiChild(ScrollListWindow& window) override;
+  void DestroyElement(WindowElement* element) override;
+  void BeginMdiBatch() override;
+  void EndMdiBatch() override;
+  void ArrangeMdi(MdiArrangement arrangement) override;
+  void MdiNext(bool previous) override;
+  void MdiMaximize(WindowElement* child) override;
+  void MdiRestore(WindowElement* child) override;
+  // Activates a child, which comes to the top of the stacking order, as the
+  // user's click on it does (for the tests of the shell).
+  void MdiActivate(WindowElement* child);
+  WindowElement* MdiActive() const override;
+  std::vector<WindowElement*> MdiStackingOrder() const override;
+  void CloseMainWindow() override;
+
+  // The main window and its MDI area; boxes without an owner are centred on
+  // the main window.
+  void SetMainWindow(QWidget* mainWindow, QMdiArea* mdiArea);
+  // The action that carries a command id (menu item and shortcut).
+  void RegisterAction(CommandId commandId, QAction* action);
+
+  // Use Qt's own file dialog (tests cannot drive a desktop's native one).
+  void SetUseNativeFileDialog(bool useNative) { useNativeFileDialog_ = useNative; }
+
+  // The widget that stands for an element (for dialog and box parents).
+  static QWidget* WidgetOf(WindowElement* element);
+
+ private:
+  // The document subwindows that still exist, in call order.
+  std::vector<QMdiSubWindow*> LiveChildren(const std::vector<QPointer<QMdiSubWindow>>& list) const;
+  // Keeps the stacking order as the classic MDI client has it: an activated
+  // window comes to the top.
+  void OnActivated(QMdiSubWindow* child);
+  void Activate(QMdiSubWindow* child);
+  void ShowRestored(QMdiSubWindow* child);
+  void NextFromSystemMenu();
+
+  QPointer<QWidget> mainWindow_;
+  QPointer<QMdiArea> mdiArea_;
+  std::map<CommandId, QPointer<QAction>> actions_;
+  bool useNativeFileDialog_ = true;
+  // The stacking order, bottom-most first. Qt's own order does not serve:
+  // every activation sends the minimized windows to the bottom of it.
+  std::vector<QPointer<QMdiSubWindow>> stacking_;
+  // Windows made during a batch, shown at its end.
+  std::vector<QPointer<QMdiSubWindow>> unshown_;
+  bool inBatch_ = false;
+  // Set while a subwindow goes: Qt then activates a window of its own choice,
+  // which is not the classic one below.
+  bool removing_ = false;
+  QMetaObject::Connection activation_;
+  QIcon documentIcon_;
+  // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
+  QPointer<QObject> keyGuard_;
+};
+
+}  // namespace mirexa

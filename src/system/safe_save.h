@@ -1,0 +1,82 @@
+// Saving a whole file so that a failure never leaves a half-written file.
+//
+// The bytes go to a new temporary file in the target's directory (exclusive
+// create, the target's permission bits), are written in full, flushed and
+// synced, and the temporary file is renamed over the target; then the
+// directory is synced. A symbolic link is followed to its target. Any failure
+// removes the temporary file and leaves the old file byte for byte as it was.
+// The temporary file gets the old file's owner, group and permission bits.
+// Where the directory refuses a temporary file or the rename (EPERM, EACCES,
+// EXDEV, EBUSY), or the owner cannot be given to the temporary file, but the
+// file itself is writable, the file is rewritten in place: the space is
+// reserved, the old bytes go to a journal in the user's state folder (see
+// save_journal.h) that is synced before the file is touched, and the journal
+// is removed once the new bytes are on the disk. Without a journal there is
+// no in-place write.
+//
+// Every system call goes through FileOps, so that tests can make any one of
+// them fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_ops.h"
+#include "system/posix_file_ops.h"
+
+struct stat;
+
+namespace mirexa {
+
+enum class SaveStatus {
+  Saved,         // the bytes are on the disk under the name
+  CannotCreate,  // nothing could be created for writing; nothing changed
+  WriteFailed,   // writing, syncing, closing or renaming failed; nothing changed
+};
+
+struct SaveResult {
+  SaveStatus status = SaveStatus::Saved;
+  int error = 0;  // errno of the failing call
+  bool ok() const { return status == SaveStatus::Saved; }
+};
+
+// Saves `bytes` as the whole content of `path` (a symbolic link is followed;
+// a name that is a directory or a device is refused as CannotCreate). An
+// in-place write keeps its journal in `journalDirectory`; an empty one
+// means that no journal can be kept, and an in-place write is refused as
+// CannotCreate.
+SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops,
+                              const std::string& journalDirectory);
+// The same with the journal folder of the names in force (StateDirectory).
+SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes,
+                              FileOps& ops = SystemFileOps());
+
+// The file that a save of `path` writes: symbolic links followed, made
+// absolute against the working directory. Empty when the links cannot be
+// followed.
+std::string SaveTarget(const std::string& path, FileOps& ops = SystemFileOps());
+
+// What tells one version of a file from another: device, inode, size and
+// modification time to the nanosecond. A missing file has exists false.
+struct FileIdentity {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeSeconds = 0;
+  std::int64_t mtimeNanoseconds = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file that `path` names (links followed); a path that
+// cannot be examined counts as missing.
+FileIdentity IdentityOf(const std::string& path, FileOps& ops = SystemFileOps());
+
+// Removes from `directory` the temporary files of saves whose process was
+// killed before it could; what the first successful save into a directory
+// does afterwards. Each directory is read once a run (later calls return at
+// once). Best effort: failures are ignored.
+void RemoveSaveLeftovers(const std::string& directory, FileOps& ops = SystemFileOps());
+
+}  // namespace mirexa

@@ -1,0 +1,174 @@
+// The document's Import and Export commands through the scripted platform.
+#include <gtest/gtest.h>
+
+#include "document/document_fixture.h"
+#include "exchange/glossary_import.h"
+#include "exchange/table_file.h"
+#include "resources/commands.h"
+
+namespace mirexa::test {
+namespace {
+
+class ExchangeTest : public DocumentTest {
+ protected:
+  void AnswerPreview(RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside) {
+    platform.importPreviewAnswers.push_back({IdOk, choice});
+  }
+  void CancelPreview() { platform.importPreviewAnswers.push_back({IdCancel, {}}); }
+  // A table file in the temporary directory.
+  std::string Table(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    EXPECT_TRUE(WriteFileBytes(path, bytes));
+    return path;
+  }
+};
+
+TEST_F(ExchangeTest, ImportAddsTheEntriesOnOk) {
+  DocumentWindow& document = DocumentWith({Line("M", "MIDDLE")});
+  document.SetCurrentRow(0);
+  const std::string path =
+      Table("in.csv", "key,description\r\nzed,last\r\nabc,first\r\nm,middle\r\n");
+  AnswerFile(path);
+  AnswerPreview();
+  document.HandleCommand(CmdImport);
+
+  ASSERT_EQ(platform.fileDialogs.size(), 1u);
+  EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Open);
+  EXPECT_EQ(platform.fileDialogs[0].caption, "Import");
+  EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+  ASSERT_EQ(platform.importPreviews.size(), 1u);
+  const ImportPreviewCall& shown = platform.importPreviews[0];
+  EXPECT_EQ(shown.owner, &ElementOf(document));
+  EXPECT_EQ(shown.fileName, path);
+  EXPECT_EQ(shown.preview.Count(ImportGroup::New), 2);
+  EXPECT_EQ(shown.preview.Count(ImportGroup::Present), 1);
+  EXPECT_EQ(shown.choiceIn, RepeatedKeyChoice::AddBeside);
+
+  EXPECT_EQ(Lines(document), (std::vector<std::string>{Line("ABC", "FIRST"), Line("M", "MIDDLE"),
+                                                       Line("ZED", "LAST")}));
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_EQ(ElementOf(document).Caption(), "<>");
+  // The entry that was current stays current.
+  EXPECT_EQ(document.CurrentRow(), 1);
+  EXPECT_EQ(document.LastRow(), 2);
+}
+
+TEST_F(ExchangeTest, TheChoiceReachesTheGlossary) {
+  DocumentWindow& document = DocumentWith({Line("ABC", "OLD")});
+  AnswerFile(Table("in.tsv", "abc\tnew\r\n"));
+  AnswerPreview(RepeatedKeyChoice::Replace);
+  document.ImportFile();
+  EXPECT_EQ(Lines(document), std::vector<std::string>{Line("ABC", "NEW")});
+  EXPECT_EQ(platform.importPreviews[0].preview.format, TableFormat::Tsv);
+}
+
+TEST_F(ExchangeTest, AnImportWhileFilteredKeepsTheFilterOverTheWholeGlossary) {
+  DocumentWindow& document = DocumentWith({Line("ABC", "RED APPLE"), Line("DOG", "BARK")});
+  document.OpenFilter();
+  document.SetFilterText("red");
+  ASSERT_EQ(document.RowCount(), 1);
+  AnswerFile(Table("in.csv", "car,red car\r\ncat,meow\r\n"));
+  AnswerPreview();
+  document.ImportFile();
+  EXPECT_EQ(Lines(document).size(), 4u);
+  // The narrowed rows are the matching entries of the new glossary, and
+  // the entry that was current stays so.
+  EXPECT_TRUE(document.FilterOpen());
+  ASSERT_EQ(document.RowCount(), 2);
+  EXPECT_EQ(document.MapToSource(document.CurrentRow()), 0);
+  EXPECT_EQ(document.MapToSource(1), 1);
+  EXPECT_EQ(Lines(document)[1], Line("CAR", "RED CAR"));
+}
+
+TEST_F(ExchangeTest, CancelChangesNothing) {
+  DocumentWindow& document = DocumentWith({Line("A", "1")});
+  const std::string path = Table("in.csv", "b,2\r\n");
+  CancelFile();
+  document.ImportFile();
+  EXPECT_TRUE(platform.importPreviews.empty());
+  AnswerFile(path);
+  CancelPreview();
+  document.ImportFile();
+  EXPECT_EQ(platform.importPreviews.size(), 1u);
+  EXPECT_EQ(Lines(document), std::vector<std::string>{Line("A", "1")});
+  EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(ExchangeTest, AnImportThatAddsNothingLeavesTheMarkAlone) {
+  DocumentWindow& document = DocumentWith({Line("A", "1")});
+  AnswerFile(Table("in.csv", "a,1\r\nonly\r\n"));
+  AnswerPreview();
+  document.ImportFile();
+  EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(ExchangeTest, FilesThatCannotBeReadAreReported) {
+  DocumentWindow& document = NewDocument();
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  ASSERT_TRUE(WriteFileBytes(dir.File("big.csv"), std::string(MaxImportFileBytes + 1, 'x')));
+  const std::vector<Case> cases = {
+      {dir.File("missing.csv"), "Unable to open file"},
+      {dir.Path(), "Unable to open file"},
+      {dir.File("big.csv"), "File too large to import"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform.messageBoxes.clear();
+    AnswerFile(c.path);
+    platform.messageBoxAnswers.push_back(IdOk);
+    document.ImportFile();
+    ASSERT_EQ(platform.messageBoxes.size(), 1u);
+    EXPECT_EQ(platform.messageBoxes[0].text, c.message + "\r" + c.path);
+    EXPECT_EQ(platform.messageBoxes[0].caption, Names().ExeName);
+    EXPECT_EQ(platform.messageBoxes[0].style, MbStop);
+  }
+  EXPECT_TRUE(platform.importPreviews.empty());
+}
+
+TEST_F(ExchangeTest, ExportWritesTheTableAndLeavesTheDocumentAlone) {
+  const std::string glossary = dir.File("words.mrx");
+  ASSERT_TRUE(WriteFileBytes(glossary, FileOf({Line("ABC", "ONE"), Line("Q", "A,B")})));
+  DocumentWindow& document = NewDocument();
+  AnswerFile(glossary);
+  document.OpenFile();
+
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified);
+    if (modified) document.SetModified(true);
+    platform.fileDialogs.clear();
+    const std::string out = dir.File(modified ? "out.TSV" : "out.csv");
+    AnswerFile(out);
+    document.HandleCommand(CmdExport);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(platform.fileDialogs[0].caption, "Export");
+    EXPECT_EQ(platform.fileDialogs[0].pathIn, dir.File("words.csv"));
+    EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+    EXPECT_EQ(ReadFileBytes(out), modified ? "key\tdescription\r\nABC\tONE\r\nQ\tA,B\r\n"
+                                           : "key,description\r\nABC,ONE\r\nQ,\"A,B\"\r\n");
+    EXPECT_EQ(document.IsModified(), modified);
+    EXPECT_EQ(document.FileName(), glossary);
+  }
+}
+
+TEST_F(ExchangeTest, ExportFailureIsReportedAndEmptyGlossariesAreNotExported) {
+  DocumentWindow& empty = NewDocument();
+  empty.ExportFile();
+  EXPECT_TRUE(platform.fileDialogs.empty());
+
+  DocumentWindow& document = DocumentWith({Line("A", "1")});
+  const std::string out = dir.File("no/such/dir/out.csv");
+  AnswerFile(out);
+  platform.messageBoxAnswers.push_back(IdOk);
+  document.ExportFile();
+  EXPECT_EQ(platform.fileDialogs[0].pathIn, "");  // untitled: no name to offer
+  ASSERT_EQ(platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(platform.messageBoxes[0].text, "Unable to create file\r" + out);
+  EXPECT_FALSE(FileExists(out));
+}
+
+}  // namespace
+}  // namespace mirexa::test

@@ -1,0 +1,348 @@
+// The import preview (groups, reasons, encodings, formats) and applying it
+// under the three choices for repeated keys, up to the glossary's capacity.
+#include "exchange/glossary_import.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entry/entry_line.h"
+#include "exchange/text_encoding.h"
+
+namespace mirexa::test {
+namespace {
+
+std::string Line(const std::string& key, const std::string& description) {
+  EntryFields fields;
+  key.copy(fields.key, KeyFieldSize - 1);
+  description.copy(fields.description, DescriptionFieldSize - 1);
+  return std::string(FieldsToLine(fields).View());
+}
+
+std::unique_ptr<EntryList> ListOf(const std::vector<std::string>& lines) {
+  auto list = std::make_unique<EntryList>();
+  for (const std::string& line : lines) list->InsertUnique(line);
+  return list;
+}
+
+std::vector<std::string> Lines(const EntryList& list) {
+  std::vector<std::string> lines;
+  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+// One row as "group: line" or "rejected: reason".
+std::vector<std::string> Described(const ImportPreview& preview) {
+  std::vector<std::string> rows;
+  for (const ImportRow& row : preview.rows) {
+    switch (row.group) {
+      case ImportGroup::New:
+        rows.push_back("new:" + row.line);
+        break;
+      case ImportGroup::Present:
+        rows.push_back("present:" + row.line);
+        break;
+      case ImportGroup::SameKey:
+        rows.push_back("same key:" + row.line);
+        break;
+      case ImportGroup::Rejected:
+        rows.push_back("rejected: " + std::string(ReasonText(row.reason)));
+        break;
+    }
+  }
+  return rows;
+}
+
+std::string New(const std::string& key, const std::string& description) {
+  return "new:" + Line(key, description);
+}
+std::string Rejected(RejectReason reason) { return "rejected: " + std::string(ReasonText(reason)); }
+
+struct PreviewCase {
+  const char* label;
+  std::string bytes;
+  std::optional<TableFormat> format;
+  std::vector<std::string> rows;
+  bool header = false;
+  TextEncoding encoding = TextEncoding::Utf8;
+  TableFormat sniffed = TableFormat::Csv;
+};
+
+TEST(ImportPreview, TablesGiveTheirRowsInTheirGroups) {
+  using R = RejectReason;
+  const std::string seven = "abcdefg";
+  const std::string sixtyNine(69, 'd');
+  const std::vector<PreviewCase> cases = {
+      {"header, CR LF", "key,description\r\nabc,one\r\n", {}, {New("ABC", "ONE")}, true},
+      {"header in any case, blanks around",
+       "KEY , Description \r\nabc,one",
+       {},
+       {New("ABC", "ONE")},
+       true},
+      {"header with further columns",
+       "Key,Description,Notes\nabc,one,x",
+       {},
+       {New("ABC", "ONE")},
+       true},
+      {"no header, LF line ends, no last line end",
+       "abc,one\ndef,two",
+       {},
+       {New("ABC", "ONE"), New("DEF", "TWO")}},
+      {"a header only on the first row",
+       "abc,one\r\nkey,description\r\n",
+       {},
+       {New("ABC", "ONE"), New("KEY", "DESCRIPTION")}},
+      {"quotes, embedded comma and doubled quote",
+       "\"a,b\",\"say \"\"hi\"\"\"\r\n",
+       {},
+       {New("A,B", "SAY \"HI\"")}},
+      {"quoted blanks stay in front, go behind", "\" ab \",\"  x  \"\r\n", {}, {New(" AB", "  X")}},
+      {"embedded line end is a control character",
+       "abc,\"two\r\nlines\"\r\nd,e\r\n",
+       {},
+       {Rejected(R::ControlCharacter), New("D", "E")}},
+      {"an unclosed quote runs to the end",
+       "abc,\"open\r\nx,y",
+       {},
+       {Rejected(R::ControlCharacter)}},
+      {"further columns are ignored", "a,b,c,d\r\n", {}, {New("A", "B")}},
+      {"blank rows are passed over", "a,b\r\n,\r\n\r\n\r\nc,d", {}, {New("A", "B"), New("C", "D")}},
+      {"TSV by its name", "abc\tone, two\r\n", TableFormat::Tsv, {New("ABC", "ONE, TWO")}},
+      {"TSV sniffed from the first line",
+       "key\tdescription\r\nabc\tone, two\r\n",
+       {},
+       {New("ABC", "ONE, TWO")},
+       true,
+       TextEncoding::Utf8,
+       TableFormat::Tsv},
+      {"TSV with a quoted tab",
+       "a\t\"b\tc\"\r\n",
+       TableFormat::Tsv,
+       {Rejected(R::ControlCharacter)}},
+      {"CSV named as such despite tabs",
+       "a\tb\tc,d\r\n",
+       TableFormat::Csv,
+       {Rejected(R::ControlCharacter)}},
+      {"UTF-8 with a byte order mark",
+       "\xEF\xBB\xBFkey,description\r\ncaf\xC3\xA9,cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n",
+       {},
+       {New("CAF\xC9", "CR\xC8ME BR\xDBL\xC9\x45")},
+       true},
+      {"UTF-8 without one, letters of Windows-1252 upper-cased",
+       "\xC3\xA9t\xC3\xA9,\xC5\x93uvre \xC5\xA1\xC5\xBE\xC3\xBF \xE2\x82\xAC \xC3\x9F\xC2\xB5",
+       {},
+       {New("\xC9T\xC9", "\x8CUVRE \x8A\x8E\x9F \x80 \xDF\xB5")}},
+      {"Windows-1252 when not UTF-8",
+       "\xE9t\xE9,\x9Cuvre \x80\xFF",
+       {},
+       {New("\xC9T\xC9", "\x8CUVRE \x80\x9F")},
+       false,
+       TextEncoding::Windows1252},
+      {"Windows-1252 undefined byte is a control character",
+       "a,\x81\r\nb,\xE9",
+       {},
+       {Rejected(R::ControlCharacter), New("B", "\xC9")},
+       false,
+       TextEncoding::Windows1252},
+      {"the longest key and description fit",
+       seven + "," + sixtyNine + "   ",
+       {},
+       {New("ABCDEFG", std::string(69, 'D'))}},
+      {"trailing blanks and tabs do not count",
+       "\"abcdefg \t\",\"x\t\"",
+       TableFormat::Csv,
+       {New("ABCDEFG", "X")}},
+      {"every reason",
+       "only\r\n,desc\r\nkey,\r\nkey,\"   \"\r\nabcdefgh,d\r\nk," + std::string(70, 'd') +
+           "\r\nk,a\tb\r\nk,\xC2\x85\r\nk,\xE6\x97\xA5\r\n\xE2\x82\xAC\xE2\x82\xAC,ok\r\n",
+       {},
+       {Rejected(R::TooFewColumns), Rejected(R::EmptyKey), Rejected(R::EmptyDescription),
+        Rejected(R::EmptyDescription), Rejected(R::KeyTooLong), Rejected(R::DescriptionTooLong),
+        Rejected(R::ControlCharacter), Rejected(R::ControlCharacter), Rejected(R::NotWindows1252),
+        New("\x80\x80", "OK")}},
+      {"lengths count characters, not UTF-8 bytes",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,x",
+       {},
+       {New("\xC9\xC9\xC9\xC9", "X")}},
+      {"empty file", "", {}, {}},
+      {"header only", "key,description\r\n", {}, {}, true},
+  };
+  const EntryList empty;
+  for (const PreviewCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ImportPreview preview = PreviewImport(c.bytes, c.format, empty);
+    EXPECT_EQ(Described(preview), c.rows);
+    EXPECT_EQ(preview.header, c.header);
+    EXPECT_EQ(preview.encoding, c.encoding);
+    if (!c.format) {
+      EXPECT_EQ(preview.format, c.sniffed);
+    }
+    // The groups add up to the rows.
+    int total = 0;
+    for (int count : preview.counts) total += count;
+    EXPECT_EQ(total, static_cast<int>(preview.rows.size()));
+  }
+}
+
+TEST(ImportPreview, RowsAreNumberedAndRejectedOnesKeepTheirText) {
+  const EntryList empty;
+  const ImportPreview preview = PreviewImport(
+      "key,description\r\nabc,\"two\r\nlines\"\r\n\r\n\xE9t\xE9,x\t" + std::string(200, 'y'),
+      std::nullopt, empty);
+  ASSERT_EQ(preview.rows.size(), 2u);
+  EXPECT_EQ(preview.rows[0].number, 2);
+  EXPECT_EQ(preview.rows[0].key, "abc");
+  EXPECT_EQ(preview.rows[0].description, "two\r\nlines");
+  EXPECT_EQ(preview.rows[1].number, 3);
+  // Windows-1252 text is shown as UTF-8, and a long field is cut.
+  EXPECT_EQ(preview.rows[1].key, "\xC3\xA9t\xC3\xA9");
+  EXPECT_LT(preview.rows[1].description.size(), 200u);
+  EXPECT_TRUE(preview.rows[1].description.ends_with("\xE2\x80\xA6"));
+}
+
+TEST(ImportPreview, GroupsAgainstTheGlossaryAndEarlierRows) {
+  const auto glossary = ListOf({Line("ABC", "ONE"), Line("XYZ", "Q")});
+  const ImportPreview preview = PreviewImport(
+      "abc,one\r\nabc,two\r\nabd,x\r\nabd,x\r\nABC,TWO\r\nbad\r\n", std::nullopt, *glossary);
+  EXPECT_EQ(Described(preview),
+            (std::vector<std::string>{
+                "present:" + Line("ABC", "ONE"), "same key:" + Line("ABC", "TWO"), New("ABD", "X"),
+                "present:" + Line("ABD", "X"), "present:" + Line("ABC", "TWO"),
+                Rejected(RejectReason::TooFewColumns)}));
+  EXPECT_EQ(preview.Count(ImportGroup::New), 1);
+  EXPECT_EQ(preview.Count(ImportGroup::Present), 3);
+  EXPECT_EQ(preview.Count(ImportGroup::SameKey), 1);
+  EXPECT_EQ(preview.Count(ImportGroup::Rejected), 1);
+}
+
+TEST(ImportPreview, RepeatsInAShuffledTableAreFoundToo) {
+  const EntryList empty;
+  const ImportPreview preview =
+      PreviewImport("b,1\r\nc,1\r\na,1\r\nc,1\r\nb,1\r\n", std::nullopt, empty);
+  EXPECT_EQ(Described(preview),
+            (std::vector<std::string>{New("B", "1"), New("C", "1"), New("A", "1"),
+                                      "present:" + Line("C", "1"), "present:" + Line("B", "1")}));
+}
+
+struct ChoiceCase {
+  RepeatedKeyChoice choice;
+  std::vector<std::string> after;
+  ImportOutcome outcome;
+};
+
+TEST(ImportApply, TheThreeChoicesForRepeatedKeys) {
+  const std::vector<std::string> before = {Line("ABC", "ONE"), Line("ABC", "ZERO"),
+                                           Line("XYZ", "Q")};
+  const std::string table = "abc,one\r\nabc,two\r\nabc,three\r\nnew,n\r\n";
+  const std::vector<ChoiceCase> cases = {
+      {RepeatedKeyChoice::AddBeside,
+       {Line("ABC", "ONE"), Line("ABC", "THREE"), Line("ABC", "TWO"), Line("ABC", "ZERO"),
+        Line("NEW", "N"), Line("XYZ", "Q")},
+       {3, 0, 0}},
+      // The key's entries that the table holds stay; the others go.
+      {RepeatedKeyChoice::Replace,
+       {Line("ABC", "ONE"), Line("ABC", "THREE"), Line("ABC", "TWO"), Line("NEW", "N"),
+        Line("XYZ", "Q")},
+       {3, 1, 0}},
+      {RepeatedKeyChoice::Skip,
+       {Line("ABC", "ONE"), Line("ABC", "ZERO"), Line("NEW", "N"), Line("XYZ", "Q")},
+       {1, 0, 0}},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.choice));
+    const auto glossary = ListOf(before);
+    const ImportPreview preview = PreviewImport(table, std::nullopt, *glossary);
+    const ImportOutcome& o = preview.Outcome(c.choice);
+    EXPECT_EQ(o.added, c.outcome.added);
+    EXPECT_EQ(o.removed, c.outcome.removed);
+    EXPECT_EQ(o.leftOut, 0);
+
+    const ImportChange change = ApplyImport(preview, c.choice, *glossary);
+    EXPECT_EQ(Lines(*glossary), c.after);
+    EXPECT_EQ(change.added.Count(), o.added);
+    EXPECT_EQ(change.removed.Count(), o.removed);
+  }
+}
+
+TEST(ImportApply, NothingNewChangesNothing) {
+  const auto glossary = ListOf({Line("ABC", "ONE")});
+  const ImportPreview preview = PreviewImport("abc,one\r\nabc,two\r\n,x\r\n", {}, *glossary);
+  const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::Skip, *glossary);
+  EXPECT_TRUE(change.Empty());
+  EXPECT_EQ(Lines(*glossary), std::vector<std::string>{Line("ABC", "ONE")});
+}
+
+// A glossary of `count` distinct lines whose keys sort after every letter key.
+std::unique_ptr<EntryList> FullishList(int count) {
+  auto list = std::make_unique<EntryList>();
+  for (int i = 0; i < count; ++i) list->InsertUnique(Line("~" + std::to_string(i), "X"));
+  return list;
+}
+
+TEST(ImportApply, TheFirstRowsThatFitInTableOrder) {
+  auto glossary = FullishList(MaxEntryLines - 2);
+  const ImportPreview preview = PreviewImport("zz,1\r\naa,1\r\nmm,1\r\nbb,1\r\n", {}, *glossary);
+  const ImportOutcome& o = preview.Outcome(RepeatedKeyChoice::AddBeside);
+  EXPECT_EQ(o.added, 2);
+  EXPECT_EQ(o.leftOut, 2);
+  const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::AddBeside, *glossary);
+  EXPECT_EQ(glossary->LineCount(), MaxEntryLines);
+  EXPECT_EQ(change.added, (LineBatch{Line("ZZ", "1"), Line("AA", "1")}));
+  EXPECT_TRUE(glossary->LocateLine(Line("ZZ", "1")).found);
+  EXPECT_FALSE(glossary->LocateLine(Line("MM", "1")).found);
+}
+
+TEST(ImportApply, ReplaceMakesRoomFirst) {
+  auto glossary = FullishList(MaxEntryLines - 2);
+  glossary->InsertUnique(Line("ABC", "OLD1"));
+  glossary->InsertUnique(Line("ABC", "OLD2"));
+  ASSERT_EQ(glossary->LineCount(), MaxEntryLines);
+  const ImportPreview preview =
+      PreviewImport("new,1\r\nabc,a\r\nabc,b\r\nzzz,1\r\n", {}, *glossary);
+  EXPECT_EQ(preview.Outcome(RepeatedKeyChoice::AddBeside).added, 0);
+  EXPECT_EQ(preview.Outcome(RepeatedKeyChoice::AddBeside).leftOut, 4);
+  const ImportOutcome& o = preview.Outcome(RepeatedKeyChoice::Replace);
+  EXPECT_EQ(o.removed, 2);
+  EXPECT_EQ(o.added, 2);
+  EXPECT_EQ(o.leftOut, 2);
+  const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::Replace, *glossary);
+  EXPECT_EQ(change.removed, (LineBatch{Line("ABC", "OLD1"), Line("ABC", "OLD2")}));
+  EXPECT_EQ(change.added, (LineBatch{Line("NEW", "1"), Line("ABC", "A")}));
+  EXPECT_EQ(glossary->LineCount(), MaxEntryLines);
+}
+
+TEST(TextEncoding, CapitalsAreThoseOfTyping) {
+  // Every small letter of Windows-1252 and its capital; nothing else moves.
+  std::string small, capital;
+  for (int b = 'a'; b <= 'z'; ++b)
+    small += static_cast<char>(b), capital += static_cast<char>(b - 32);
+  for (int b = 0xE0; b <= 0xFE; ++b) {
+    if (b == 0xF7) continue;
+    small += static_cast<char>(b);
+    capital += static_cast<char>(b - 32);
+  }
+  small += "\x9A\x9C\x9E\xFF";
+  capital += "\x8A\x8C\x8E\x9F";
+  for (std::size_t i = 0; i < small.size(); ++i) EXPECT_EQ(UpperWindows1252(small[i]), capital[i]);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (small.find(c) == std::string::npos) {
+      EXPECT_EQ(UpperWindows1252(c), c) << b;
+    }
+  }
+}
+
+TEST(TextEncoding, Utf8IsCheckedStrictly) {
+  TextConverter converter;
+  ASSERT_TRUE(converter.Ready());
+  EXPECT_TRUE(converter.IsUtf8("plain"));
+  EXPECT_TRUE(converter.IsUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"));
+  for (const char* bad :
+       {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xE9t\xE9"})
+    EXPECT_FALSE(converter.IsUtf8(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace mirexa::test

@@ -1,0 +1,136 @@
+// The import preview dialog on real widgets: its groups, rows and reasons,
+// the choice for repeated keys and what OK would do, OK and Cancel through
+// QtPlatform.
+#include <QAbstractItemModel>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+#include "entry/entry_line.h"
+#include "exchange/glossary_import.h"
+#include "modal_answerer.h"
+#include "qt/import_preview_dialog.h"
+#include "qt/qt_platform.h"
+#include "support/gui_test_main.h"
+
+namespace mirexa {
+namespace {
+
+std::string Line(const std::string& key, const std::string& description) {
+  EntryFields fields;
+  key.copy(fields.key, KeyFieldSize - 1);
+  description.copy(fields.description, DescriptionFieldSize - 1);
+  return std::string(FieldsToLine(fields).View());
+}
+
+QString Cell(QTableView* view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
+}
+
+class ImportPreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    glossary_ = std::make_unique<EntryList>();
+    glossary_->InsertUnique(Line("ABC", "ONE"));
+    glossary_->InsertUnique(Line("ABC", "OLD"));
+    // New, present, same key and two rejected rows, one with a tab.
+    preview_ = PreviewImport(
+        "key,description\r\nd\xC3\xA9j\xC3\xA0,vu\r\nabc,one\r\nabc,two\r\nonly\r\nk,a\tb\r\n",
+        std::nullopt, *glossary_);
+  }
+
+  void groupsShowTheirRows() {
+    ImportPreviewDialog dialog("/some/words.csv", preview_, RepeatedKeyChoice::AddBeside, nullptr);
+    QTabWidget* tabs = dialog.Groups();
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("New entries (1)"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Already in the glossary (1)"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Key already in the glossary (1)"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Cannot be imported (2)"));
+    QVERIFY(dialog.Summary()->text().contains(u"/some/words.csv"));
+    QVERIFY(dialog.Summary()->text().contains(u"5 rows read (CSV, UTF-8, header row skipped)"));
+
+    // Accepted rows show what goes into the glossary, capitals and all.
+    QTableView* added = dialog.GroupView(ImportGroup::New);
+    QCOMPARE(added->model()->rowCount(), 1);
+    QCOMPARE(Cell(added, 0, 0), QStringLiteral("2"));
+    QCOMPARE(Cell(added, 0, 1), QString::fromUtf8("DÉJÀ"));
+    QCOMPARE(Cell(added, 0, 2), QStringLiteral("VU"));
+    QCOMPARE(Cell(dialog.GroupView(ImportGroup::SameKey), 0, 2), QStringLiteral("TWO"));
+
+    // Rejected rows show the table's own text, controls made visible, and why.
+    QTableView* rejected = dialog.GroupView(ImportGroup::Rejected);
+    QCOMPARE(rejected->model()->columnCount(), 4);
+    QCOMPARE(Cell(rejected, 0, 1), QStringLiteral("only"));
+    QCOMPARE(Cell(rejected, 0, 3), QStringLiteral("fewer than two columns"));
+    QCOMPARE(Cell(rejected, 1, 2), QString::fromUtf8("a\u2409b"));
+    QCOMPARE(Cell(rejected, 1, 3), QStringLiteral("control character"));
+    QVERIFY(!rejected->accessibleName().isEmpty());
+  }
+
+  void theChoiceChangesWhatOkWouldDo() {
+    ImportPreviewDialog dialog("words.csv", preview_, RepeatedKeyChoice::AddBeside, nullptr);
+    QVERIFY(dialog.ChoiceButton(RepeatedKeyChoice::AddBeside)->isChecked());
+    QVERIFY(dialog.ChoiceButton(RepeatedKeyChoice::Replace)->isEnabled());
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries."));
+    dialog.ChoiceButton(RepeatedKeyChoice::Replace)->click();
+    QCOMPARE(dialog.Choice(), RepeatedKeyChoice::Replace);
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries and removes 1 entry."));
+    dialog.ChoiceButton(RepeatedKeyChoice::Skip)->click();
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 1 entry."));
+  }
+
+  void withoutRepeatedKeysThereIsNothingToChoose() {
+    const EntryList empty;
+    const ImportPreview preview = PreviewImport("a,1\r\n", std::nullopt, empty);
+    ImportPreviewDialog dialog("t.csv", preview, RepeatedKeyChoice::AddBeside, nullptr);
+    QVERIFY(!dialog.ChoiceButton(RepeatedKeyChoice::Replace)->isEnabled());
+  }
+
+  void capacityIsSaid() {
+    EntryList nearlyFull;
+    for (int i = 0; i < MaxEntryLines - 1; ++i)
+      nearlyFull.InsertUnique(Line(std::to_string(i), "X"));
+    const ImportPreview preview = PreviewImport("a,1\r\nb,1\r\nc,1\r\n", std::nullopt, nearlyFull);
+    ImportPreviewDialog dialog("t.csv", preview, RepeatedKeyChoice::AddBeside, nullptr);
+    QCOMPARE(dialog.Outcome()->text(),
+             QStringLiteral("OK adds 1 entry.\nA glossary holds at most 16380 entries: only the "
+                            "first 1 of the 3 to add fit, in the order of the table; the other 2 "
+                            "are left out."));
+  }
+
+  void okAndCancelThroughThePlatform() {
+    QtPlatform platform;
+    RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
+    test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) {
+      dialog->ChoiceButton(RepeatedKeyChoice::Skip)->click();
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", preview_, choice), IdOk);
+    QCOMPARE(choice, RepeatedKeyChoice::Skip);
+
+    test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) {
+      dialog->ChoiceButton(RepeatedKeyChoice::Replace)->click();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", preview_, choice), IdCancel);
+    QCOMPARE(choice, RepeatedKeyChoice::Skip);
+  }
+
+ private:
+  std::unique_ptr<EntryList> glossary_;
+  ImportPreview preview_;
+};
+
+}  // namespace
+}  // namespace mirexa
+
+MIREXA_GUI_TEST_MAIN(mirexa::ImportPreviewTest)
+#include "import_preview_test.moc"

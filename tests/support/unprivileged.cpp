@@ -1,0 +1,56 @@
+#include "support/unprivileged.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mirexa::test {
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr int CannotDropPrivileges = 3;
+
+}  // namespace
+
+UnprivilegedRun::UnprivilegedRun() {
+  if (geteuid() != 0) return;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot fork to run as an unprivileged user";
+    parent_ = true;
+    return;
+  }
+  if (pid == 0) {
+    child_ = true;
+    if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
+      _exit(CannotDropPrivileges);
+    // The test's own temporary files go where the user may write.
+    setenv("HOME", "/tmp", 1);
+    return;
+  }
+  parent_ = true;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << "the unprivileged run ended abnormally";
+  } else if (WEXITSTATUS(status) == CannotDropPrivileges) {
+    ADD_FAILURE() << "cannot become user 65534";
+  } else if (WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "the unprivileged run failed (its messages are above)";
+  }
+}
+
+UnprivilegedRun::~UnprivilegedRun() {
+  if (!child_) return;
+  std::fflush(nullptr);
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+}  // namespace mirexa::test
