@@ -17,6 +17,18 @@ std::string_view FieldText(const char* field, std::size_t size) {
   return {field, strnlen(field, size)};
 }
 
+// `count` bytes of the text from the 1-based `index`, as far as it goes.
+std::string_view Columns(std::string_view text, int index, int count) {
+  const std::size_t start = static_cast<std::size_t>(std::max(index, 1) - 1);
+  if (start >= text.size() || count <= 0) return {};
+  return text.substr(start, static_cast<std::size_t>(count));
+}
+
+std::string_view WithoutTrailingSpace(std::string_view text) {
+  while (!text.empty() && IsTrailingSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 void CopyField(std::string_view text, char* field, std::size_t size) {
   const std::size_t n = std::min(text.size(), size - 1);
   std::memcpy(field, text.data(), n);
@@ -40,16 +52,10 @@ EntryLine PadRight(std::string_view text, char fill, int length) {
   return EntryLine(buffer);
 }
 
-EntryLine TrimRight(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && IsTrailingSpace(text[n - 1])) --n;
-  return EntryLine(text.substr(0, n));
-}
+EntryLine TrimRight(std::string_view text) { return EntryLine(WithoutTrailingSpace(text)); }
 
 EntryLine SubString(std::string_view text, int index, int count) {
-  const std::size_t start = static_cast<std::size_t>(std::max(index, 1) - 1);
-  if (start >= text.size() || count <= 0) return EntryLine();
-  return EntryLine(text.substr(start, static_cast<std::size_t>(count)));
+  return EntryLine(Columns(text, index, count));
 }
 
 int CompareLines(std::string_view a, std::string_view b) {
@@ -70,22 +76,26 @@ EntryLine DescriptionColumns(std::string_view line) {
 }
 
 EntryLine FieldsToLine(const EntryFields& fields) {
-  const EntryLine key = PadRight(FieldText(fields.key, KeyFieldSize), ' ', KeyWidth);
-  const EntryLine description = TrimRight(FieldText(fields.description, DescriptionFieldSize));
-  std::string line;
-  line.reserve(2 + static_cast<std::size_t>(key.Length() + description.Length()));
-  line += ' ';
-  line += key.View();
-  line += ' ';
-  line += description.View();
-  return EntryLine(line);  // cuts to 255
+  const std::string_view key = FieldText(fields.key, KeyFieldSize);
+  const std::string_view description =
+      WithoutTrailingSpace(FieldText(fields.description, DescriptionFieldSize));
+  // Built in place: the fields are short enough that the line is never cut.
+  char line[2 + KeyFieldSize + DescriptionFieldSize];
+  std::size_t n = 0;
+  line[n++] = ' ';
+  std::memcpy(line + n, key.data(), key.size());
+  n += key.size();
+  while (n < 1 + KeyWidth) line[n++] = ' ';
+  line[n++] = ' ';
+  std::memcpy(line + n, description.data(), description.size());
+  n += description.size();
+  return EntryLine(std::string_view(line, n));
 }
 
 void LineToFields(std::string_view line, EntryFields& fields) {
-  const EntryLine key = TrimRight(KeyColumns(line));
-  const EntryLine description = TrimRight(DescriptionColumns(line));
-  CopyField(key.View(), fields.key, KeyFieldSize);
-  CopyField(description.View(), fields.description, DescriptionFieldSize);
+  CopyField(WithoutTrailingSpace(Columns(line, KeyColumn, KeyWidth)), fields.key, KeyFieldSize);
+  CopyField(WithoutTrailingSpace(Columns(line, DescriptionColumn, DescriptionWidth)),
+            fields.description, DescriptionFieldSize);
 }
 
 }  // namespace mirexa

@@ -400,8 +400,10 @@ void EntryListBuilder::Finish(LineBatch* added) {
   auto merged = std::make_unique<Line[]>(static_cast<std::size_t>(capacity));
   Line* packed = s.Packed();
   std::merge(packed, packed + s.count, pending_.begin(), pending_.end(), merged.get(), LineLess);
-  if (added != nullptr)
+  if (added != nullptr) {
+    added->Reserve(pending_.size(), pendingBytes_);
     for (Line p : pending_) added->Add(ViewOf(p));
+  }
   s.lines = std::move(merged);
   s.count = total;
   s.capacity = capacity;

@@ -28,6 +28,11 @@ void LineBatch::Add(std::string_view line) {
   bytes_ += line;
 }
 
+void LineBatch::Reserve(std::size_t lines, std::size_t bytes) {
+  offsets_.reserve(offsets_.size() + lines);
+  bytes_.reserve(bytes_.size() + bytes + lines);
+}
+
 void LineBatch::Normalize() const {
   if (ordered_) return;
   std::sort(offsets_.begin(), offsets_.end(),

@@ -21,6 +21,9 @@ class LineBatch {
   // more; any other order is sorted once, at the next read.
   void Add(std::string_view line);
 
+  // Room for `lines` more lines of `bytes` bytes together, taken at once.
+  void Reserve(std::size_t lines, std::size_t bytes);
+
   int Count() const;
   bool Empty() const { return offsets_.empty(); }
   // The line at 0 <= index < Count(), in ascending order.

@@ -69,6 +69,14 @@ std::string CutUtf8(std::string text) {
   return text + "\xE2\x80\xA6";  // an ellipsis
 }
 
+// How many LF bytes the text holds.
+std::size_t LineEndCount(std::string_view text) {
+  std::size_t count = 0;
+  for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    ++count;
+  return count;
+}
+
 // The glossary's key of a line, as LineToFields reads it.
 std::string_view KeyOf(std::string_view line) {
   if (line.size() < 2) return {};
@@ -100,11 +108,13 @@ class PreviewBuilder {
       if (row.columns >= 2) out.description = Shown(row.second);
     } else {
       out.group = GroupOf(out.line);
+      if (out.group != ImportGroup::Present) Candidate(static_cast<int>(preview_.rows.size()) - 1);
     }
-    ++preview_.counts[static_cast<int>(out.group)];
   }
 
   void Finish() {
+    DropRepeatedRows();
+    for (const ImportRow& row : preview_.rows) ++preview_.counts[static_cast<int>(row.group)];
     const int glossaryLines = glossary_.LineCount();
     const int added = preview_.Count(ImportGroup::New);
     const int sameKey = preview_.Count(ImportGroup::SameKey);
@@ -171,32 +181,53 @@ class PreviewBuilder {
     return RejectReason::None;
   }
 
+  // The row's group as the glossary alone decides it; a repeat of an
+  // earlier row is found afterwards.
   ImportGroup GroupOf(const std::string& line) {
-    if (glossary_.LineCount() > 0 && glossary_.LocateLine(line).found) return ImportGroup::Present;
-    if (SeenBefore(line)) return ImportGroup::Present;
-    if (glossary_.LineCount() > 0 && GlossaryKeys().contains(KeyOf(line)))
-      return ImportGroup::SameKey;
+    if (glossary_.LineCount() == 0) return ImportGroup::New;
+    if (glossary_.LocateLine(line).found) return ImportGroup::Present;
+    if (GlossaryKeys().contains(KeyOf(line))) return ImportGroup::SameKey;
     return ImportGroup::New;
   }
 
-  // Whether an earlier row made the same line. A table written by this
-  // program is sorted: while the lines keep ascending, only the previous
-  // one can be equal; after that a set of them all is kept.
-  bool SeenBefore(const std::string& line) {
-    if (ascending_) {
-      const int c = havePrevious_ ? CompareLines(line, previous_) : 1;
-      if (c == 0) return true;
-      if (c > 0) {
-        previous_ = line;
-        havePrevious_ = true;
-        return false;
+  // Takes the row (New or SameKey so far) into the order of lines to add.
+  // A table written by this program is sorted: while the lines keep
+  // ascending, only the previous one can be equal, and the order is made
+  // as the rows come.
+  void Candidate(int index) {
+    std::vector<int>& order = preview_.addOrder;
+    if (ascending_ && !order.empty()) {
+      const int c = CompareLines(preview_.rows[static_cast<std::size_t>(index)].line,
+                                 preview_.rows[static_cast<std::size_t>(order.back())].line);
+      if (c == 0) {
+        preview_.rows[static_cast<std::size_t>(index)].group = ImportGroup::Present;
+        return;
       }
-      ascending_ = false;
-      // Every accepted row before this one (the last row is this one).
-      for (std::size_t i = 0; i + 1 < preview_.rows.size(); ++i)
-        if (preview_.rows[i].group != ImportGroup::Rejected) seen_.insert(preview_.rows[i].line);
+      if (c < 0) ascending_ = false;
     }
-    return !seen_.insert(line).second;
+    order.push_back(index);
+  }
+
+  // Out of order, the candidates are sorted by their lines (keeping table
+  // order among equal ones) and each line's first row alone stays: the
+  // later ones repeat it and have nothing to do.
+  void DropRepeatedRows() {
+    if (ascending_) return;
+    std::vector<int>& order = preview_.addOrder;
+    const auto lineOf = [this](int i) -> std::string_view {
+      return preview_.rows[static_cast<std::size_t>(i)].line;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&lineOf](int a, int b) { return CompareLines(lineOf(a), lineOf(b)) < 0; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (kept > 0 && lineOf(order[i]) == lineOf(order[kept - 1])) {
+        preview_.rows[static_cast<std::size_t>(order[i])].group = ImportGroup::Present;
+        continue;
+      }
+      order[kept++] = order[i];
+    }
+    order.resize(kept);
   }
 
   const std::unordered_set<std::string_view>& GlossaryKeys() {
@@ -223,10 +254,7 @@ class PreviewBuilder {
   TextConverter& converter_;
   std::string keyBytes_;
   std::string descriptionBytes_;
-  bool ascending_ = true;
-  bool havePrevious_ = false;
-  std::string previous_;
-  std::unordered_set<std::string> seen_;
+  bool ascending_ = true;  // the candidates' lines strictly ascending so far
   bool keysMade_ = false;
   std::unordered_set<std::string_view> glossaryKeys_;
 };
@@ -268,7 +296,7 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
   preview.format = format.has_value() ? *format : SniffFormat(bytes);
 
   // Room for every row at once: a row ends at a line end.
-  preview.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  preview.rows.reserve(LineEndCount(bytes) + 1);
   PreviewBuilder builder(preview, glossary, converter);
   preview.outOfMemory =
       !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
@@ -294,16 +322,23 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     }
   }
 
+  const auto adds = [choice](const ImportRow& row) {
+    return row.group == ImportGroup::New ||
+           (row.group == ImportGroup::SameKey && choice != RepeatedKeyChoice::Skip);
+  };
   EntryListBuilder builder(glossary);
-  for (const ImportRow& row : preview.rows) {
-    const bool adds = row.group == ImportGroup::New ||
-                      (row.group == ImportGroup::SameKey && choice != RepeatedKeyChoice::Skip);
-    if (!adds) continue;
-    const InsertResult result = builder.Add(row.line);
-    if (result == InsertResult::Full) break;
-    if (result == InsertResult::Inserted) change.added.Add(row.line);
+  if (preview.Outcome(choice).leftOut == 0) {
+    // Everything fits, so the order does not matter: the lines go in sorted.
+    for (int i : preview.addOrder) {
+      const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
+      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
+    }
+  } else {
+    // The first rows that fit, in table order, as a file read keeps them.
+    for (const ImportRow& row : preview.rows)
+      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
   }
-  builder.Finish();
+  builder.Finish(&change.added);
   return change;
 }
 

@@ -80,6 +80,9 @@ struct ImportPreview {
   bool header = false;
   int blankRows = 0;            // rows whose fields were all empty, passed over
   std::vector<ImportRow> rows;  // every other row in table order, header left out
+  // The indexes in `rows` of the New and SameKey rows, in ascending order of
+  // their lines: the order in which ApplyImport puts them in when they all fit.
+  std::vector<int> addOrder;
   std::array<int, ImportGroupCount> counts{};
   std::array<ImportOutcome, RepeatedKeyChoiceCount> outcomes{};
   bool outOfMemory = false;  // the table could not be read to its end

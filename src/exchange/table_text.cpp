@@ -4,6 +4,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 
 namespace mirexa {
 
@@ -62,6 +63,24 @@ void OnField(void* text, std::size_t size, void* state) {
 
 void OnRowEnd(int /*terminator*/, void* state) { static_cast<RowState*>(state)->End(); }
 
+// The bytes that make a field need quotes, one table per delimiter.
+struct SpecialBytes {
+  std::array<bool, 256> is{};
+  explicit SpecialBytes(char delimiter) {
+    for (char c : {delimiter, Quote, '\r', '\n'}) is[static_cast<unsigned char>(c)] = true;
+  }
+};
+
+bool NeedsQuotes(std::string_view field, TableFormat format) {
+  static const SpecialBytes csv(Comma);
+  static const SpecialBytes tsv(Tab);
+  if (field.empty()) return false;
+  if (field.front() == ' ' || field.back() == ' ') return true;
+  const std::array<bool, 256>& special = (format == TableFormat::Tsv ? tsv : csv).is;
+  return std::any_of(field.begin(), field.end(),
+                     [&special](char c) { return special[static_cast<unsigned char>(c)]; });
+}
+
 }  // namespace
 
 std::optional<TableFormat> FormatOfName(std::string_view fileName) {
@@ -96,12 +115,7 @@ bool ReadTable(std::string_view bytes, TableFormat format,
 }
 
 void AppendField(std::string& out, std::string_view field, TableFormat format) {
-  const char delimiter = DelimiterOf(format);
-  bool quoted = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (std::size_t i = 0; i < field.size() && !quoted; ++i) {
-    const char c = field[i];
-    quoted = c == delimiter || c == Quote || c == '\r' || c == '\n';
-  }
+  const bool quoted = NeedsQuotes(field, format);
   if (!quoted) {
     out += field;
     return;
