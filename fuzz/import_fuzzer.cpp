@@ -17,6 +17,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
+#include "entry/windows_1252.h"
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
@@ -58,7 +59,7 @@ bool WellFormed(const std::string& line) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
       return false;
-    if (UpperWindows1252(c) != c) return false;
+    if (static_cast<char>(UpperCase1252(static_cast<unsigned char>(c))) != c) return false;
   }
   return true;
 }

@@ -15,7 +15,33 @@ constexpr std::array<char16_t, 32> High = {
 
 constexpr char16_t Substitute = 0x00B7;  // middle dot
 
+constexpr unsigned char CapitalOf(unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 0x20);
+  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<unsigned char>(byte - 0x20);
+  switch (byte) {
+    case 0x9A:  // š
+    case 0x9C:  // œ
+    case 0x9E:  // ž
+      return static_cast<unsigned char>(byte - 0x10);
+    case 0xFF:  // ÿ
+      return 0x9F;
+    default:
+      return byte;
+  }
+}
+
 }  // namespace
+
+namespace windows_1252_detail {
+
+constinit const std::array<unsigned char, 256> Capitals = [] {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b)
+    table[b] = CapitalOf(static_cast<unsigned char>(b));
+  return table;
+}();
+
+}  // namespace windows_1252_detail
 
 char16_t Windows1252ToUnicode(unsigned char byte) {
   if (byte >= 0x80 && byte < 0xA0) return High[byte - 0x80];
@@ -33,21 +59,6 @@ char16_t ScreenCharacter(unsigned char byte) {
   if (byte < 0x20 || byte == 0x7F) return Substitute;
   const char16_t c = Windows1252ToUnicode(byte);
   return c == 0 ? Substitute : c;
-}
-
-unsigned char UpperCase1252(unsigned char byte) {
-  if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 0x20);
-  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<unsigned char>(byte - 0x20);
-  switch (byte) {
-    case 0x9A:  // š
-    case 0x9C:  // œ
-    case 0x9E:  // ž
-      return static_cast<unsigned char>(byte - 0x10);
-    case 0xFF:  // ÿ
-      return 0x9F;
-    default:
-      return byte;
-  }
 }
 
 }  // namespace mirexa

@@ -3,6 +3,8 @@
 // into other encodings, a byte stands for its Windows-1252 character.
 #pragma once
 
+#include <array>
+
 namespace mirexa {
 
 // The Unicode character of a byte, or 0 for the five bytes that Windows-1252
@@ -17,8 +19,15 @@ int UnicodeToWindows1252(char32_t c);
 // control characters (0-31, 127) and the undefined bytes.
 char16_t ScreenCharacter(unsigned char byte);
 
+namespace windows_1252_detail {
+extern const std::array<unsigned char, 256> Capitals;
+}  // namespace windows_1252_detail
+
 // The capital of a letter: a-z and the Windows-1252 small letters that have
 // a capital in the code page (à-þ but ÷, š, œ, ž, ÿ); any other byte as it is.
-unsigned char UpperCase1252(unsigned char byte);
+// A table look-up, inline: it runs for every byte of an import.
+inline unsigned char UpperCase1252(unsigned char byte) {
+  return windows_1252_detail::Capitals[byte];
+}
 
 }  // namespace mirexa

@@ -6,6 +6,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
+#include "entry/windows_1252.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
@@ -174,9 +175,12 @@ class PreviewBuilder {
     if (descriptionBytes_.size() > DescriptionColumns) return RejectReason::DescriptionTooLong;
 
     EntryFields fields;
-    std::transform(keyBytes_.begin(), keyBytes_.end(), fields.key, UpperWindows1252);
-    std::transform(descriptionBytes_.begin(), descriptionBytes_.end(), fields.description,
-                   UpperWindows1252);
+    // Capitals as typing makes them.
+    const auto upper = [](char c) {
+      return static_cast<char>(UpperCase1252(static_cast<unsigned char>(c)));
+    };
+    std::transform(keyBytes_.begin(), keyBytes_.end(), fields.key, upper);
+    std::transform(descriptionBytes_.begin(), descriptionBytes_.end(), fields.description, upper);
     line = FieldsToLine(fields).View();
     return RejectReason::None;
   }
@@ -208,8 +212,8 @@ class PreviewBuilder {
     order.push_back(index);
   }
 
-  // Out of order, the candidates are sorted by their lines (keeping table
-  // order among equal ones) and each line's first row alone stays: the
+  // Out of order, the candidates are sorted by their lines (in table order
+  // among equal ones) and each line's first row alone stays: the
   // later ones repeat it and have nothing to do.
   void DropRepeatedRows() {
     if (ascending_) return;
@@ -217,8 +221,10 @@ class PreviewBuilder {
     const auto lineOf = [this](int i) -> std::string_view {
       return preview_.rows[static_cast<std::size_t>(i)].line;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&lineOf](int a, int b) { return CompareLines(lineOf(a), lineOf(b)) < 0; });
+    std::sort(order.begin(), order.end(), [&lineOf](int a, int b) {
+      const int c = CompareLines(lineOf(a), lineOf(b));
+      return c < 0 || (c == 0 && a < b);
+    });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (kept > 0 && lineOf(order[i]) == lineOf(order[kept - 1])) {

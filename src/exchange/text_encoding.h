@@ -40,27 +40,4 @@ class TextConverter {
   void* toUtf32_;
 };
 
-// The capital of a Windows-1252 letter, the same that typing the small
-// letter into an entry field gives: a-z, the accented small letters
-// 0xE0-0xFE (not the division sign 0xF7), and the small s, oe and z with
-// caron and y with diaeresis (0x9A, 0x9C, 0x9E, 0xFF). Every other byte,
-// sharp s and micro sign included, comes back as it is.
-inline char UpperWindows1252(char byte) {
-  const auto b = static_cast<unsigned char>(byte);
-  if (b < 'a') return byte;
-  if (b <= 'z') return static_cast<char>(b - 0x20);
-  if (b < 0x80) return byte;
-  if (b >= 0xE0 && b != 0xF7 && b != 0xFF) return static_cast<char>(b - 0x20);
-  switch (b) {
-    case 0x9A:  // s with caron
-    case 0x9C:  // oe
-    case 0x9E:  // z with caron
-      return static_cast<char>(b - 0x10);
-    case 0xFF:  // y with diaeresis
-      return static_cast<char>(0x9F);
-    default:
-      return byte;
-  }
-}
-
 }  // namespace mirexa

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/entry_line.h"
+#include "entry/windows_1252.h"
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
 
@@ -101,7 +102,7 @@ TEST(Export, EveryByteGoesOutAsUtf8AndComesBack) {
     }
     // Back as the same line, upper-cased as typing would have made it.
     std::string upper = original;
-    for (char& c : upper) c = UpperWindows1252(c);
+    for (char& c : upper) c = static_cast<char>(UpperCase1252(static_cast<unsigned char>(c)));
     EXPECT_EQ(row.line, upper);
     EXPECT_NE(row.group, ImportGroup::Rejected);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/entry_line.h"
+#include "entry/windows_1252.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa::test {
@@ -325,11 +326,12 @@ TEST(TextEncoding, CapitalsAreThoseOfTyping) {
   }
   small += "\x9A\x9C\x9E\xFF";
   capital += "\x8A\x8C\x8E\x9F";
-  for (std::size_t i = 0; i < small.size(); ++i) EXPECT_EQ(UpperWindows1252(small[i]), capital[i]);
+  for (std::size_t i = 0; i < small.size(); ++i)
+    EXPECT_EQ(static_cast<char>(UpperCase1252(static_cast<unsigned char>(small[i]))), capital[i]);
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     if (small.find(c) == std::string::npos) {
-      EXPECT_EQ(UpperWindows1252(c), c) << b;
+      EXPECT_EQ(static_cast<char>(UpperCase1252(static_cast<unsigned char>(c))), c) << b;
     }
   }
 }
