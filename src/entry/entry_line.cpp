@@ -92,10 +92,15 @@ EntryLine FieldsToLine(const EntryFields& fields) {
   return EntryLine(std::string_view(line, n));
 }
 
+LineFieldViews FieldViewsOf(std::string_view line) {
+  return {WithoutTrailingSpace(Columns(line, KeyColumn, KeyWidth)),
+          WithoutTrailingSpace(Columns(line, DescriptionColumn, DescriptionWidth))};
+}
+
 void LineToFields(std::string_view line, EntryFields& fields) {
-  CopyField(WithoutTrailingSpace(Columns(line, KeyColumn, KeyWidth)), fields.key, KeyFieldSize);
-  CopyField(WithoutTrailingSpace(Columns(line, DescriptionColumn, DescriptionWidth)),
-            fields.description, DescriptionFieldSize);
+  const LineFieldViews views = FieldViewsOf(line);
+  CopyField(views.key, fields.key, KeyFieldSize);
+  CopyField(views.description, fields.description, DescriptionFieldSize);
 }
 
 }  // namespace mirexa

@@ -49,6 +49,12 @@ struct EntryFields {
 EntryLine FieldsToLine(const EntryFields& fields);
 // Columns 2-8 and 10-78 of the line, each without trailing white space.
 void LineToFields(std::string_view line, EntryFields& fields);
+// The same two texts as views into the line, valid while the line is.
+struct LineFieldViews {
+  std::string_view key;
+  std::string_view description;
+};
+LineFieldViews FieldViewsOf(std::string_view line);
 
 // `text` followed by `fill` up to `length` (at most 255); never cuts.
 EntryLine PadRight(std::string_view text, char fill, int length);

@@ -1,8 +1,6 @@
 // Writing the export table.
 #include "exchange/glossary_export.h"
 
-#include <cstring>
-
 #include "entry/entry_line.h"
 #include "exchange/text_encoding.h"
 
@@ -21,8 +19,7 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
 
   bool ok = true;
   std::string text;
-  const auto field = [&](const char* bytes, std::size_t capacity) {
-    const std::string_view value(bytes, strnlen(bytes, capacity));
+  const auto field = [&](std::string_view value) {
     if (IsAscii(value)) {
       AppendField(out, value, format);
       return;
@@ -32,14 +29,14 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
     converter.ToUtf8(value, text);
     AppendField(out, text, format);
   };
-  list.ForEachLine([&](std::string_view line) {
-    EntryFields fields;
-    LineToFields(line, fields);
-    field(fields.key, sizeof fields.key);
+  for (int i = 0; i < list.LineCount(); ++i) {
+    // The key and description as the Change dialog would show them.
+    const LineFieldViews fields = FieldViewsOf(list.LineAt(i));
+    field(fields.key);
     AppendDelimiter(out, format);
-    field(fields.description, sizeof fields.description);
+    field(fields.description);
     EndRow(out);
-  });
+  }
   return ok;
 }
 
