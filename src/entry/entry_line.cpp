@@ -31,7 +31,7 @@ std::string_view WithoutTrailingSpace(std::string_view text) {
 
 void CopyField(std::string_view text, char* field, std::size_t size) {
   const std::size_t n = std::min(text.size(), size - 1);
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
   field[n] = '\0';
 }
 
