@@ -217,23 +217,29 @@ class PreviewBuilder {
   // later ones repeat it and have nothing to do.
   void DropRepeatedRows() {
     if (ascending_) return;
-    std::vector<int>& order = preview_.addOrder;
-    const auto lineOf = [this](int i) -> std::string_view {
-      return preview_.rows[static_cast<std::size_t>(i)].line;
+    // The lines beside their row numbers, so that comparing two reaches the
+    // bytes straight away.
+    struct RowLine {
+      std::string_view line;
+      int row;
     };
-    std::sort(order.begin(), order.end(), [&lineOf](int a, int b) {
-      const int c = CompareLines(lineOf(a), lineOf(b));
-      return c < 0 || (c == 0 && a < b);
+    std::vector<RowLine> sorted;
+    sorted.reserve(preview_.addOrder.size());
+    for (int i : preview_.addOrder)
+      sorted.push_back({preview_.rows[static_cast<std::size_t>(i)].line, i});
+    std::sort(sorted.begin(), sorted.end(), [](const RowLine& a, const RowLine& b) {
+      const int c = CompareLines(a.line, b.line);
+      return c < 0 || (c == 0 && a.row < b.row);
     });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (kept > 0 && lineOf(order[i]) == lineOf(order[kept - 1])) {
-        preview_.rows[static_cast<std::size_t>(order[i])].group = ImportGroup::Present;
+    std::vector<int>& order = preview_.addOrder;
+    order.clear();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      if (i > 0 && sorted[i].line == sorted[i - 1].line) {
+        preview_.rows[static_cast<std::size_t>(sorted[i].row)].group = ImportGroup::Present;
         continue;
       }
-      order[kept++] = order[i];
+      order.push_back(sorted[i].row);
     }
-    order.resize(kept);
   }
 
   const std::unordered_set<std::string_view>& GlossaryKeys() {
