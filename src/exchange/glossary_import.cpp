@@ -2,6 +2,7 @@
 #include "exchange/glossary_import.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "entry/entry_line.h"
@@ -76,6 +77,18 @@ std::size_t LineEndCount(std::string_view text) {
   for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
     ++count;
   return count;
+}
+
+// The first eight bytes of a line as a number that orders as CompareLines
+// does wherever they differ (a shorter line is filled with zero bytes, so
+// equal numbers say nothing and the lines must be compared whole).
+std::uint64_t HeadOf(std::string_view line) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    head <<= 8;
+    if (i < line.size()) head |= static_cast<unsigned char>(line[i]);
+  }
+  return head;
 }
 
 // The glossary's key of a line, as LineToFields reads it.
@@ -218,16 +231,21 @@ class PreviewBuilder {
   void DropRepeatedRows() {
     if (ascending_) return;
     // The lines beside their row numbers, so that comparing two reaches the
-    // bytes straight away.
+    // bytes straight away, and their first eight bytes as one number, which
+    // orders most pairs without a call.
     struct RowLine {
+      std::uint64_t head;
       std::string_view line;
       int row;
     };
     std::vector<RowLine> sorted;
     sorted.reserve(preview_.addOrder.size());
-    for (int i : preview_.addOrder)
-      sorted.push_back({preview_.rows[static_cast<std::size_t>(i)].line, i});
+    for (int i : preview_.addOrder) {
+      const std::string_view line = preview_.rows[static_cast<std::size_t>(i)].line;
+      sorted.push_back({HeadOf(line), line, i});
+    }
     std::sort(sorted.begin(), sorted.end(), [](const RowLine& a, const RowLine& b) {
+      if (a.head != b.head) return a.head < b.head;
       const int c = CompareLines(a.line, b.line);
       return c < 0 || (c == 0 && a.row < b.row);
     });

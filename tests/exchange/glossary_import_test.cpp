@@ -225,6 +225,13 @@ TEST(ImportPreview, RepeatsInAShuffledTableAreFoundToo) {
   EXPECT_EQ(Described(preview),
             (std::vector<std::string>{New("B", "1"), New("C", "1"), New("A", "1"),
                                       "present:" + Line("C", "1"), "present:" + Line("B", "1")}));
+  // Lines that agree in their first bytes (a whole key) and differ after.
+  const ImportPreview sameStart = PreviewImport(
+      "abcdefg,two\r\nabcdefg,one\r\nabcdefg,two\r\nabcdefg,on\r\n", std::nullopt, empty);
+  EXPECT_EQ(Described(sameStart),
+            (std::vector<std::string>{New("ABCDEFG", "TWO"), New("ABCDEFG", "ONE"),
+                                      "present:" + Line("ABCDEFG", "TWO"), New("ABCDEFG", "ON")}));
+  EXPECT_EQ(sameStart.addOrder, (std::vector<int>{3, 1, 0}));
 }
 
 struct ChoiceCase {
