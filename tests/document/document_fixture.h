@@ -12,19 +12,12 @@
 #include "document/document_window.h"
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
+#include "support/entry_lines.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
-
-// The line that the dialogs build from a key and a description.
-inline std::string Line(const std::string& key, const std::string& description) {
-  EntryFields fields;
-  key.copy(fields.key, KeyFieldSize - 1);
-  description.copy(fields.description, DescriptionFieldSize - 1);
-  return std::string(FieldsToLine(fields).View());
-}
 
 // The file bytes of these lines: each followed by CR LF.
 inline std::string FileOf(const std::vector<std::string>& lines) {

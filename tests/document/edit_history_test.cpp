@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/entry_lines.h"
+
 namespace mirexa {
 namespace {
 
-std::vector<std::string> Lines(const EntryList& list) {
-  std::vector<std::string> lines;
-  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
+using test::Lines;
 
 // Applies a step to the list and records it, as a document does.
 void Do(EditHistory& history, EntryList& list, const char* name, LineBatch removed, LineBatch added,

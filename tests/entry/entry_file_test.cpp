@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/entry_lines.h"
 #include "support/fault_file_ops.h"
 #include "support/temp_dir.h"
 #include "system/program_names.h"
@@ -19,18 +20,14 @@
 namespace mirexa {
 namespace {
 
+using test::Lines;
+
 using test::Call;
 using test::FaultFileOps;
 using test::ReadFileBytes;
 using test::RecordingClient;
 using test::TempDir;
 using test::WriteFileBytes;
-
-std::vector<std::string> Lines(const EntryList& list) {
-  std::vector<std::string> lines;
-  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
 
 std::vector<std::string> Load(const std::string& path, RecordingClient& client) {
   return Lines(*LoadEntryFile(path, client));

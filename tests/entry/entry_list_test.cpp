@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "entry/entry_list_builder.h"
+#include "support/entry_lines.h"
 
 namespace mirexa {
 namespace {
 
-std::vector<std::string> Lines(const EntryList& list) {
-  std::vector<std::string> lines;
-  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
+using test::Lines;
 
 std::string Numbered(int i) {
   char text[16];

@@ -12,16 +12,10 @@
 #include "entry/windows_1252.h"
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
+#include "support/entry_lines.h"
 
 namespace mirexa::test {
 namespace {
-
-std::string Line(const std::string& key, const std::string& description) {
-  EntryFields fields;
-  key.copy(fields.key, KeyFieldSize - 1);
-  description.copy(fields.description, DescriptionFieldSize - 1);
-  return std::string(FieldsToLine(fields).View());
-}
 
 std::string Exported(const std::vector<std::string>& lines, TableFormat format) {
   EntryList list;

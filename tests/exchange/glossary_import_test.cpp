@@ -11,27 +11,15 @@
 #include "entry/entry_line.h"
 #include "entry/windows_1252.h"
 #include "exchange/text_encoding.h"
+#include "support/entry_lines.h"
 
 namespace mirexa::test {
 namespace {
-
-std::string Line(const std::string& key, const std::string& description) {
-  EntryFields fields;
-  key.copy(fields.key, KeyFieldSize - 1);
-  description.copy(fields.description, DescriptionFieldSize - 1);
-  return std::string(FieldsToLine(fields).View());
-}
 
 std::unique_ptr<EntryList> ListOf(const std::vector<std::string>& lines) {
   auto list = std::make_unique<EntryList>();
   for (const std::string& line : lines) list->InsertUnique(line);
   return list;
-}
-
-std::vector<std::string> Lines(const EntryList& list) {
-  std::vector<std::string> lines;
-  list.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
 }
 
 // One row as "group: line" or "rejected: reason".

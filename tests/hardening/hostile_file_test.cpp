@@ -18,6 +18,7 @@
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
 #include "hardening_support.h"
+#include "support/entry_lines.h"
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/settings_model.h"
@@ -28,12 +29,6 @@ namespace mirexa::test {
 namespace {
 
 using Client = FakeFileClient;
-
-std::vector<std::string> Lines(const EntryList& list) {
-  std::vector<std::string> lines;
-  list.ForEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
 
 // Runs `read` in a child within `seconds` and `maxGrowthKb` of memory; the
 // child's exit code must be 0.

@@ -16,17 +16,13 @@
 #include "modal_answerer.h"
 #include "qt/import_preview_dialog.h"
 #include "qt/qt_platform.h"
+#include "support/entry_lines.h"
 #include "support/gui_test_main.h"
 
 namespace mirexa {
 namespace {
 
-std::string Line(const std::string& key, const std::string& description) {
-  EntryFields fields;
-  key.copy(fields.key, KeyFieldSize - 1);
-  description.copy(fields.description, DescriptionFieldSize - 1);
-  return std::string(FieldsToLine(fields).View());
-}
+using test::Line;
 
 QString Cell(QTableView* view, int row, int column) {
   return view->model()->index(row, column).data().toString();
