@@ -122,7 +122,8 @@ class PreviewBuilder {
       if (row.columns >= 2) out.description = Shown(row.second);
     } else {
       out.group = GroupOf(out.line);
-      if (out.group != ImportGroup::Present) Candidate(static_cast<int>(preview_.rows.size()) - 1);
+      if (out.group != ImportGroup::Present)
+        AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
     }
   }
 
@@ -211,7 +212,7 @@ class PreviewBuilder {
   // A table written by this program is sorted: while the lines keep
   // ascending, only the previous one can be equal, and the order is made
   // as the rows come.
-  void Candidate(int index) {
+  void AddCandidate(int index) {
     std::vector<int>& order = preview_.addOrder;
     if (ascending_ && !order.empty()) {
       const int c = CompareLines(preview_.rows[static_cast<std::size_t>(index)].line,
