@@ -88,7 +88,8 @@ void MainFrame::OpenFiles(const std::vector<std::string>& paths) {
       if (quitRequested_) return;
       continue;
     }
-    document->OpenNamedFile(path);
+    // A file that exists but cannot be read gets no window.
+    if (!document->OpenNamedFile(path)) DestroyDocument(document);
   }
 }
 
@@ -106,8 +107,11 @@ bool MainFrame::HandleCommand(CommandId commandId) {
       AddDocumentWindow();
       return true;
     case CmdFileOpen:
-      // A cancelled file dialog leaves the new, empty document open.
-      if (DocumentWindow* document = AddDocumentWindow(); document != nullptr) document->OpenFile();
+      // A cancelled file dialog leaves the new, empty document open; a file
+      // that exists but cannot be read opens no window.
+      if (DocumentWindow* document = AddDocumentWindow();
+          document != nullptr && !document->OpenFile())
+        DestroyDocument(document);
       return true;
     case CmdSaveAll:
       SaveAll();

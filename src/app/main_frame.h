@@ -122,6 +122,10 @@ class MainFrame : public DocumentFrame {
 
   TypeRegistry& registry_;
   FileOps& files_;
+  // Restored records of files that exist but could not be read: no window,
+  // no document that counts, but written back to the settings file (at the
+  // bottom of the stacking order) so that they come back once readable.
+  std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
   bool quitRequested_ = false;
   bool closing_ = false;       // a close is asking the documents
   bool ended_ = false;         // the program has ended: nothing is left to do

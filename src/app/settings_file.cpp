@@ -17,6 +17,7 @@ bool MainFrame::LoadDesktop() {
     // restored, and the frame starts empty.
     if (stream.Status() == StreamOk && header == names.SettingsHeader) {
       DestroyAllDocuments();
+      unreadableRecords_.clear();
       ReadDocuments(stream);
       if (stream.Status() == StreamOk) CreateRestoredWindows();
     }
@@ -28,6 +29,7 @@ bool MainFrame::LoadDesktop() {
   // only partly there would be mistaken for the whole one. The frame then
   // starts with one new document as after any failed load.
   DestroyAllDocuments();
+  unreadableRecords_.clear();
   if (stream.Status() == StreamInitError) return false;  // missing: silent
   GetPlatform().AppMessageBox(
       Element(),
@@ -49,7 +51,15 @@ void MainFrame::ReadDocuments(ObjectStream& stream) {
       return;
     }
     object.release();
-    AdoptDocument(std::unique_ptr<DocumentWindow>(document));
+    std::unique_ptr<DocumentWindow> owned(document);
+    // A file that exists but could not be read opens no window; its record
+    // stays for the next start.
+    if (document->Unreadable()) {
+      document->SetParent(this);
+      unreadableRecords_.push_back(std::move(owned));
+      continue;
+    }
+    AdoptDocument(std::move(owned));
   }
 }
 
@@ -88,6 +98,8 @@ void MainFrame::CreateRestoredWindows() {
 void MainFrame::NumberByStacking() {
   for (const auto& document : Documents()) document->StackingNumber = 0;
   std::uint16_t number = 0;
+  // The records of files that could not be read come back at the bottom.
+  for (const auto& record : unreadableRecords_) record->StackingNumber = ++number;
   for (WindowElement* element : GetPlatform().MdiStackingOrder())
     if (DocumentWindow* document = DocumentOf(element); document != nullptr)
       document->StackingNumber = ++number;
@@ -98,7 +110,8 @@ void MainFrame::SaveDesktop() {
   ObjectStream stream = ObjectStream::Create(names.SettingsFile, registry_);
   stream.WriteString(names.SettingsHeader);
   NumberByStacking();
-  stream.WriteU16(static_cast<std::uint16_t>(Documents().size()));
+  stream.WriteU16(static_cast<std::uint16_t>(unreadableRecords_.size() + Documents().size()));
+  for (const auto& record : unreadableRecords_) stream.WriteObject(record.get());
   for (const auto& document : Documents()) stream.WriteObject(document.get());
   // Close saves atomically: a failure leaves the previous file as it was.
   stream.Close();

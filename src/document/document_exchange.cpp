@@ -22,7 +22,6 @@ namespace {
 // The kinds of file the two commands offer in the file dialog.
 constexpr std::string_view TablePatterns = "*.csv *.tsv";
 
-constexpr std::string_view OpenErrorMessage = "Unable to open file";
 constexpr std::string_view ReadErrorMessage = "Error reading file";
 constexpr std::string_view TooLargeMessage = "File too large to import";
 constexpr std::string_view NoConverterMessage = "No text conversion between UTF-8 and Windows-1252";

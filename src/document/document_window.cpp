@@ -29,6 +29,11 @@ constexpr std::size_t MaxClassicNameLength = FileNameFieldSize - 1;  // 79
 // reader takes the caption when it agrees with those 79 bytes.
 constexpr std::uint8_t LongNameMark = 0xFF;
 
+constexpr std::string_view ChangedOnDiskQuestion =
+    "Changed by another program since it was opened. Overwrite?";
+constexpr std::string_view PartialSaveQuestion =
+    "Saving writes only what the window shows; the rest of the file is lost. Overwrite?";
+
 // The most bytes the filter's text holds (a line's length).
 constexpr std::size_t MaxFilterText = MaxLineLength;
 constexpr char Escape = 27;
@@ -75,20 +80,25 @@ DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
   }
 
   // There is no screen window yet, so a read error is shown without an owner.
+  ReadReport report;
   if (fileName_.empty())
     SetList(std::make_unique<EntryList>());
   else
-    SetList(LoadEntryFile(fileName_, *this));
+    SetList(LoadEntryFile(fileName_, *this, &report));
+  partial_ = report.partial;
+  // A file that could not be read gets no window; the frame keeps the
+  // record, which is no document that counts.
+  unreadable_ = report.status == ReadStatus::Unreadable;
   RememberDiskIdentity();
   // The stored attributes stay as they are: a restored window comes back as it stood.
-  ++frame_.DocumentCount;
+  if (!unreadable_) ++frame_.DocumentCount;
   ResetState();
 }
 
 DocumentWindow::~DocumentWindow() {
   SetList(nullptr);
   fileName_.clear();
-  --frame_.DocumentCount;
+  if (!unreadable_) --frame_.DocumentCount;
 }
 
 void DocumentWindow::Persist(ObjectStream& stream) {
@@ -154,6 +164,9 @@ bool DocumentWindow::QueryClose() {
   const DialogResult answer = GetPlatform().AppMessageBox(
       Element(), "Save changes?\r\r" + fileName_, Names().ExeName, MbQuestion);
   if (answer == IdYes) {
+    // An untitled window that holds nothing has nothing to save.
+    const EntryList* list = OwnedList();
+    if (fileName_.empty() && (list == nullptr || list->LineCount() == 0)) return true;
     SaveFile();
     return !modified_;
   }
@@ -173,6 +186,7 @@ void DocumentWindow::ResetState() {
 void DocumentWindow::ClearDocument() {
   fileName_.clear();
   diskIdentity_ = {};
+  partial_ = false;
   SetList(std::make_unique<EntryList>());
   ResetState();
 }
@@ -205,19 +219,25 @@ bool DocumentWindow::ChooseFile(FileDialogKind kind, std::string_view caption, s
   return true;
 }
 
-void DocumentWindow::OpenFile() {
-  if (!QueryClose()) return;
+bool DocumentWindow::OpenFile() {
+  if (!QueryClose()) return true;
   std::string path = DialogStart(GlossaryPattern);
-  if (!ChooseFile(FileDialogKind::Open, "File Open", path)) return;
-  OpenNamedFile(path);
+  if (!ChooseFile(FileDialogKind::Open, "File Open", path)) return true;
+  return OpenNamedFile(path);
 }
 
-void DocumentWindow::OpenNamedFile(std::string path) {
+bool DocumentWindow::OpenNamedFile(std::string path) {
+  ReadReport report;
+  std::unique_ptr<EntryList> list = LoadEntryFile(path, *this, &report);
+  // The box has said why; the document stays as it was.
+  if (report.status == ReadStatus::Unreadable) return false;
   ClearDocument();
   fileName_ = std::move(path);
-  SetList(LoadEntryFile(fileName_, *this));
+  SetList(std::move(list));
+  partial_ = report.partial;
   RememberDiskIdentity();
   ResetState();
+  return true;
 }
 
 void DocumentWindow::KeepEntryCurrent(std::string_view line) {
@@ -262,11 +282,14 @@ void DocumentWindow::MergeFile() {
 
 void DocumentWindow::SaveFile() {
   const EntryList* list = OwnedList();
-  if (list == nullptr || list->LineCount() == 0) return;  // an empty list is never written
+  if (list == nullptr) return;
   if (fileName_.empty()) {
-    SaveFileAs();
+    // An untitled window that holds nothing has nothing to save.
+    if (list->LineCount() > 0) SaveFileAs();
     return;
   }
+  // An emptied glossary is written as an empty file, so that the deletion
+  // of its last entry is not lost.
   if (!MayOverwrite()) return;
   WriteToFile(*list);
   RedrawList();
@@ -283,7 +306,11 @@ void DocumentWindow::SaveFileAs() {
   // Another name is a file the document never saw; the dialog has asked
   // about replacing it.
   if (path == fileName_ && !MayOverwrite()) return;
-  if (path != fileName_) diskIdentity_ = {};
+  if (path != fileName_) {
+    // The window never saw that file: nothing of it is left out.
+    diskIdentity_ = {};
+    partial_ = false;
+  }
   fileName_ = path;
   WriteToFile(*list);
 
@@ -298,11 +325,15 @@ void DocumentWindow::SaveFileAs() {
 bool DocumentWindow::MayOverwrite() {
   const FileIdentity now = IdentityOf(fileName_);
   // A file that vanished is written anew.
-  if (!now.exists || now == diskIdentity_) return true;
-  return GetPlatform().AppMessageBox(
-             Element(),
-             "Changed by another program since it was opened. Overwrite?\r\r" + fileName_,
-             Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
+  if (!now.exists) return true;
+  // A Yes to either question is a Yes to losing what the file holds.
+  if (now != diskIdentity_) return AskOverwrite(ChangedOnDiskQuestion);
+  return !partial_ || AskOverwrite(PartialSaveQuestion);
+}
+
+bool DocumentWindow::AskOverwrite(std::string_view question) {
+  return GetPlatform().AppMessageBox(Element(), std::string(question) + "\r\r" + fileName_,
+                                     Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
 }
 
 void DocumentWindow::RememberDiskIdentity() {
@@ -310,7 +341,8 @@ void DocumentWindow::RememberDiskIdentity() {
 }
 
 void DocumentWindow::WriteToFile(const EntryList& list) {
-  WriteEntryFile(fileName_, list, *this);
+  // Once the window's lines are the file, nothing of it is left out.
+  if (WriteEntryFile(fileName_, list, *this)) partial_ = false;
   // Whatever is there now, a new file or the old one put back, is this
   // document's doing: the file was the expected one just before.
   RememberDiskIdentity();

@@ -55,13 +55,20 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // Also marks the history's present state as the file's when cleared.
   void SetModified(bool modified) override;
   bool IsModified() const { return modified_; }
-  void OpenFile();
+  // False when the chosen file exists but could not be read (the box has
+  // said why, and the document is as it was); true otherwise, also when the
+  // question or the dialog was cancelled.
+  bool OpenFile();
   // Open without a dialog: shows the file at `path` (bytes, as the system
-  // names it) in this document, as Open does once a name is chosen.
-  void OpenNamedFile(std::string path);
+  // names it) in this document, as Open does once a name is chosen. A name
+  // that does not exist gives an empty glossary under that name; false,
+  // with the document as it was, when the file exists but cannot be read.
+  bool OpenNamedFile(std::string path);
   void MergeFile();
   // Both ask before overwriting a file that another program changed since
-  // the document read or wrote it (see MayOverwrite).
+  // the document read or wrote it, or that holds more than the document
+  // could read (see MayOverwrite). Save writes an emptied glossary as an
+  // empty file; an untitled one that holds nothing has nothing to save.
   void SaveFile();
   void SaveFileAs();
   // Reads a CSV or TSV table, shows what importing it would do and, on OK,
@@ -121,6 +128,14 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   WindowElement* MessageOwner() override { return Element(); }
 
   const std::string& FileName() const { return fileName_; }
+  // The document's file holds more than the document could read (see
+  // ReadReport::partial); cleared once the document has written its file
+  // or took another name.
+  bool Partial() const { return partial_; }
+  // A restored document whose file exists but could not be read: it gets
+  // no screen window and does not count as a document, but its record is
+  // written back to the settings file so that it comes back once readable.
+  bool Unreadable() const { return unreadable_; }
   SearchKindValue SearchKind() const { return searchKind_; }
   const std::string& SearchKey() const { return searchKey_; }
   const std::string& SearchText() const { return searchText_; }
@@ -134,10 +149,15 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // `patterns`); on OK the frame remembers the chosen folder.
   bool ChooseFile(FileDialogKind kind, std::string_view caption, std::string& path,
                   std::string_view patterns = {});
-  // True when the document's file may be overwritten: it is the file the
-  // document last read or wrote, or it is gone, or the user says Yes to
-  // "Changed by another program since it was opened. Overwrite?".
+  // True when the document's file may be overwritten: it is gone, or it is
+  // the file the document last read or wrote and the document holds all of
+  // it, or the user says Yes to "Changed by another program since it was
+  // opened. Overwrite?" (the file is not the one read) or to "Saving writes
+  // only what the window shows; the rest of the file is lost. Overwrite?"
+  // (the document read only part of it).
   bool MayOverwrite();
+  // The question, two CR and the file name; Yes/No, No the default.
+  bool AskOverwrite(std::string_view question);
   // Remembers which file the document's name now names.
   void RememberDiskIdentity();
   // Writes the list to the document's file and remembers the file written.
@@ -180,6 +200,8 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   FilterQuery shownQuery_;  // the query the narrowed rows were made with
   // The file as the document last read or wrote it.
   FileIdentity diskIdentity_;
+  bool partial_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace mirexa

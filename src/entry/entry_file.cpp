@@ -56,9 +56,15 @@ class LineSplitter {
 
   // Takes the next bytes of the file; false once a Ctrl-Z has ended the data.
   bool Feed(const char* p, std::size_t n) {
+    if (ended_) {
+      NoteTail(p, p + n);
+      return false;
+    }
     // The data ends at the first Ctrl-Z; up to there only CR and LF matter.
     const auto* ctrlZ = static_cast<const char*>(std::memchr(p, CtrlZ, n));
     const char* const end = ctrlZ != nullptr ? ctrlZ : p + n;
+    if (!sawNul_ && std::memchr(p, '\0', static_cast<std::size_t>(end - p)) != nullptr)
+      sawNul_ = true;
     // The next CR and the next LF of the chunk, each found once: a file
     // with only one kind of line end is not searched to its end per line.
     NextByte nextCr(Cr, end);
@@ -92,6 +98,8 @@ class LineSplitter {
     }
     if (ctrlZ == nullptr) return true;
     EndLine();
+    ended_ = true;
+    NoteTail(ctrlZ + 1, p + n);
     return false;
   }
 
@@ -101,6 +109,13 @@ class LineSplitter {
   bool Full() const { return full_; }
   // Whether a line longer than 255 bytes was shortened.
   bool Shortened() const { return shortened_; }
+  // Whether the data held a NUL byte: the file is no text.
+  bool SawNul() const { return sawNul_; }
+  // Whether a Ctrl-Z ended the data before the end of the file; more
+  // Ctrl-Z bytes after it (the padding of old editors) carry nothing.
+  bool EndedEarly() const { return tailHeldData_; }
+  // Whether the bytes after the Ctrl-Z still need looking at.
+  bool NeedsTail() const { return ended_ && !tailHeldData_; }
 
  private:
   // The next occurrence of one byte in a chunk, searched again only once
@@ -123,6 +138,11 @@ class LineSplitter {
     const char* found_ = nullptr;
     bool known_ = false;
   };
+
+  void NoteTail(const char* from, const char* to) {
+    for (; from < to && !tailHeldData_; ++from)
+      if (*from != CtrlZ) tailHeldData_ = true;
+  }
 
   void Append(const char* p, std::size_t n) {
     const std::size_t room = static_cast<std::size_t>(MaxLineLength) - length_;
@@ -151,26 +171,64 @@ class LineSplitter {
   bool skipping_ = false;  // the line being read has lost bytes already
   bool full_ = false;
   bool shortened_ = false;
+  bool sawNul_ = false;
+  bool ended_ = false;         // a Ctrl-Z ended the data
+  bool tailHeldData_ = false;  // and bytes other than Ctrl-Z came after it
 };
+
+// The system's reason for a failure, as the last line of a box.
+std::string ReasonText(int error) { return error != 0 ? std::strerror(error) : std::string(); }
+
+// Opens the file for reading; -1 with the reason set when the name exists
+// but is no file that can be read, -1 with `missing` set when it does not
+// exist.
+int OpenForReading(const std::string& path, FileOps& ops, bool& missing, std::string& reason,
+                   struct ::stat& info) {
+  missing = false;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ops.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    reason = ReasonText(errno);
+    return -1;
+  }
+  if (ops.Fstat(fd, &info) != 0) {
+    reason = ReasonText(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = ReasonText(EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = NotRegularFileReason;
+  } else {
+    return fd;
+  }
+  ops.Close(fd);
+  return -1;
+}
 
 }  // namespace
 
-void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client) {
-  ReadEntryFile(fileName, list, client, SystemFileOps());
+ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client) {
+  return ReadEntryFile(fileName, list, client, SystemFileOps());
 }
 
-void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
-                   FileOps& ops, LineBatch* added) {
+ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
+                         FileOps& ops, LineBatch* added) {
+  ReadReport report;
   const std::string path(fileName);
-  if (path.empty() || path.find('\0') != std::string::npos) return;
+  // No file has a name that is empty or holds a NUL byte.
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    report.status = ReadStatus::Missing;
+    return report;
+  }
   RecoverInterruptedSave(fileName, client, ops);
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int fd = ops.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return;
   struct ::stat info {};
-  if (ops.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ops.Close(fd);
-    return;
+  bool missing = false;
+  std::string reason;
+  const int fd = OpenForReading(path, ops, missing, reason, info);
+  if (fd < 0) {
+    report.status = missing ? ReadStatus::Missing : ReadStatus::Unreadable;
+    if (!missing) ShowError(client, OpenErrorMessage, fileName, reason);
+    return report;
   }
 
   EntryListBuilder builder(list, static_cast<std::size_t>(info.st_size));
@@ -189,19 +247,32 @@ void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& 
       splitter.Finish();
       break;
     }
-    if (!splitter.Feed(buffer.data(), static_cast<std::size_t>(n))) break;
+    // After a Ctrl-Z the rest is only looked at until a byte of data shows.
+    if (!splitter.Feed(buffer.data(), static_cast<std::size_t>(n)) && !splitter.NeedsTail()) break;
   }
   ops.Close(fd);
   builder.Finish(added);
 
+  report.partial = readError || splitter.Shortened() || splitter.Full() || splitter.SawNul() ||
+                   splitter.EndedEarly();
   if (readError) ShowError(client, ReadErrorMessage, fileName);
-  if (splitter.Shortened()) ShowError(client, LinesShortenedMessage, fileName, LinesShortenedNote);
+  // A file that is no text says so once; its other oddities follow from that.
+  if (splitter.SawNul()) {
+    ShowError(client, NotTextMessage, fileName);
+  } else {
+    if (splitter.Shortened())
+      ShowError(client, LinesShortenedMessage, fileName, LinesShortenedNote);
+    if (splitter.EndedEarly()) ShowError(client, EndMarkMessage, fileName);
+  }
   if (splitter.Full()) ShowError(client, GlossaryFullMessage, fileName);
+  return report;
 }
 
-std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client) {
+std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client,
+                                         ReadReport* report) {
   auto list = std::make_unique<EntryList>();
-  ReadEntryFile(fileName, *list, client);
+  const ReadReport got = ReadEntryFile(fileName, *list, client);
+  if (report != nullptr) *report = got;
   return list;
 }
 
@@ -250,10 +321,10 @@ bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileC
       client.SetModified(false);
       return true;
     case SaveStatus::CannotCreate:
-      ShowError(client, CreateErrorMessage, fileName);
+      ShowError(client, CreateErrorMessage, fileName, result.Reason());
       return false;
     case SaveStatus::WriteFailed:
-      ShowError(client, WriteErrorMessage, fileName);
+      ShowError(client, WriteErrorMessage, fileName, result.Reason());
       return false;
   }
   return false;

@@ -18,7 +18,33 @@ namespace mirexa {
 // name, a CR and the note.
 inline constexpr std::string_view LinesShortenedMessage =
     "Lines longer than 255 characters were shortened";
-inline constexpr std::string_view LinesShortenedNote = "Saving writes the shortened lines.";
+inline constexpr std::string_view LinesShortenedNote =
+    "Saving asks before it writes the shortened lines over the file.";
+// The notices after a read that kept less of the file for other reasons,
+// each followed by a CR and the file name.
+inline constexpr std::string_view EndMarkMessage =
+    "Only the part before an end-of-file mark was read";
+inline constexpr std::string_view NotTextMessage =
+    "Not a text file: only its readable lines are shown";
+// A file that exists but cannot be read: the message, a CR, the name, a CR
+// and the system's reason.
+inline constexpr std::string_view OpenErrorMessage = "Unable to open file";
+
+// How reading a file went.
+enum class ReadStatus {
+  Read,        // the file was read (perhaps only in part: see ReadReport)
+  Missing,     // there is no file of that name: nothing added, nothing said
+  Unreadable,  // the name exists but is no file that can be read; reported
+};
+
+struct ReadReport {
+  ReadStatus status = ReadStatus::Read;
+  // The list got less than the file holds: lines beyond the capacity,
+  // bytes after a Ctrl-Z that ends the data, lines cut at 255 bytes, NUL
+  // bytes (a file that is not text) or a read error. Writing the list back
+  // would lose the rest of the file.
+  bool partial = false;
+};
 
 // What the entry file code needs of the document it works for.
 class EntryFileClient {
@@ -34,22 +60,30 @@ class EntryFileClient {
 };
 
 // Adds the file's lines to `list`, after an unfinished in-place save of
-// the file was put back (see RecoverInterruptedSave). A file that cannot be opened (missing,
-// no access, a directory or a device) adds nothing and says nothing; a read
-// error shows "Error reading file" and keeps the lines read before it; a
-// line longer than 255 bytes keeps its first 255 and the file gets one
-// notice that lines were shortened; more distinct lines than fit are
-// reported and the first ones kept.
-void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client);
+// the file was put back (see RecoverInterruptedSave). A name that does not
+// exist adds nothing and says nothing. A name that exists but cannot be
+// read (no access, a directory, a FIFO, socket or device, any other error
+// of the open) adds nothing and shows "Unable to open file" with the name
+// and the system's reason; opening never waits on a FIFO. A read error
+// shows "Error reading file" and keeps the lines read before it; a line
+// longer than 255 bytes keeps its first 255 and the file gets one notice
+// that lines were shortened; more distinct lines than fit are reported and
+// the first ones kept; bytes after a Ctrl-Z that ends the data, and NUL
+// bytes, get a notice each. The report says which of these happened.
+ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client);
 // The same through `ops`, for tests that make a system call fail; `added`,
 // when given, receives a copy of every line that went into the list.
-void ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
-                   FileOps& ops, LineBatch* added = nullptr);
-// A new list filled by ReadEntryFile; always a list.
-std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client);
-// Writes every line and CR LF, atomically. Clears the modified mark only
-// after the bytes reached the disk; otherwise shows "Unable to create file"
-// or "Write error" and leaves the old file as it was. Returns true on success.
+ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
+                         FileOps& ops, LineBatch* added = nullptr);
+// A new list filled by ReadEntryFile; always a list. `report`, when given,
+// receives ReadEntryFile's report.
+std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client,
+                                         ReadReport* report = nullptr);
+// Writes every line and CR LF, atomically (an empty list makes an empty
+// file). Clears the modified mark only after the bytes reached the disk;
+// otherwise shows "Unable to create file" or "Write error" with the name
+// and the system's reason, and leaves the old file as it was. Returns true
+// on success.
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client);
 // The same through `ops`.
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client,

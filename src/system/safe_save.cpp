@@ -92,7 +92,7 @@ using save_io::WriteAll;
 constexpr int MaxLinkHops = 40;
 constexpr int MaxTempAttempts = 100;
 
-SaveResult Failed(SaveStatus status, int error) { return {status, error}; }
+SaveResult Failed(SaveStatus status, int error) { return {status, error, {}}; }
 
 // The file that `path` names after following symbolic links; a missing
 // file or a path that is no link is its own target.
@@ -270,6 +270,11 @@ FileIdentity IdentityOf(const std::string& path, FileOps& ops) {
   return identity;
 }
 
+std::string SaveResult::Reason() const {
+  if (!detail.empty()) return detail;
+  return error != 0 ? std::strerror(error) : std::string();
+}
+
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops) {
   return SaveFileAtomically(path, bytes, ops, Names().StateDirectory);
 }
@@ -287,7 +292,9 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, F
   bool exists = false;
   if (ops.Stat(target.c_str(), &info) == 0) {
     // Renaming over a directory, a device or a FIFO would not save a file.
-    if (!S_ISREG(info.st_mode)) return Failed(SaveStatus::CannotCreate, EISDIR);
+    if (S_ISDIR(info.st_mode)) return Failed(SaveStatus::CannotCreate, EISDIR);
+    if (!S_ISREG(info.st_mode))
+      return {SaveStatus::CannotCreate, 0, std::string(NotRegularFileReason)};
     exists = true;
     // A file that may not be written stays as it is, even where the
     // directory would allow replacing it.

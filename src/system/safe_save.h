@@ -29,6 +29,9 @@ struct stat;
 
 namespace mirexa {
 
+// The reason given for a name that is a FIFO, socket or device.
+inline constexpr std::string_view NotRegularFileReason = "Not a regular file";
+
 enum class SaveStatus {
   Saved,         // the bytes are on the disk under the name
   CannotCreate,  // nothing could be created for writing; nothing changed
@@ -38,7 +41,13 @@ enum class SaveStatus {
 struct SaveResult {
   SaveStatus status = SaveStatus::Saved;
   int error = 0;  // errno of the failing call
+  // Why, where no system call failed (a name that is no regular file);
+  // empty otherwise.
+  std::string detail = {};
   bool ok() const { return status == SaveStatus::Saved; }
+  // The reason to show the user: the detail, else the system's text for
+  // the error; empty when there is neither.
+  std::string Reason() const;
 };
 
 // Saves `bytes` as the whole content of `path` (a symbolic link is followed;

@@ -243,7 +243,7 @@ TEST_F(DocumentTest, QueryCloseFollowsTheAnswerAndTheSave) {
   };
   const std::vector<Case> cases = {
       {"yes, saved", {A}, true, IdYes, false, true, false},
-      {"yes, empty list is never written", {}, true, IdYes, false, false, true},
+      {"yes, an emptied glossary is written as an empty file", {}, true, IdYes, false, true, false},
       {"yes, untitled and Save As cancelled", {A}, false, IdYes, true, false, true},
       {"no drops the changes", {A}, true, IdNo, false, true, true},
       {"cancel", {A}, true, IdCancel, false, false, true},
@@ -452,18 +452,21 @@ TEST_F(DocumentTest, FileDialogsStartInTheFolderOfTheLastChosenFile) {
   EXPECT_EQ(fs::current_path().string(), cwd);
 }
 
-TEST_F(DocumentTest, SaveOfAnEmptyDocumentDoesNothing) {
+TEST_F(DocumentTest, AnEmptyUntitledDocumentHasNothingToSave) {
   DocumentWindow& document = NewDocument();
   document.SetModified(true);
   document.SaveFile();
   document.SaveFileAs();
   EXPECT_TRUE(platform.fileDialogs.empty());
   EXPECT_TRUE(document.IsModified());
-  // Yes leaves it open; only No closes it.
-  platform.messageBoxAnswers.push_back(IdYes);
+  // The question is asked; Yes closes it as No does, since nothing is lost.
+  for (DialogResult answer : {IdYes, IdNo}) {
+    platform.messageBoxAnswers.push_back(answer);
+    EXPECT_TRUE(document.QueryClose());
+  }
+  platform.messageBoxAnswers.push_back(IdCancel);
   EXPECT_FALSE(document.QueryClose());
-  platform.messageBoxAnswers.push_back(IdNo);
-  EXPECT_TRUE(document.QueryClose());
+  EXPECT_EQ(platform.messageBoxes.size(), 3u);
 }
 
 TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAName) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Glossaries written elsewhere: a file whose lines end in LF alone opens as
 # its lines and F2 writes them back with CR LF; a file with lines longer than
-# 255 characters opens after one notice, and F2 writes the shortened lines.
+# 255 characters opens after one notice, and F2 asks before it writes the
+# shortened lines: No (the default) keeps the file, Yes writes them.
 . "$(dirname "$0")/lib.sh"
 
 fixtures="$(cd "$(dirname "$0")/../data/entry" && pwd)"
@@ -46,6 +47,14 @@ e2e_wait_window "^Mirexa - \\[$cut\\]\$"
 e2e_wait_active "$cut"
 before=$(e2e_hex "$cut")
 e2e_key F2
+e2e_wait "the question" notice_active
+e2e_key Return
+e2e_wait "the question to close" no_notice
+e2e_wait_active "$cut"
+[ "$(e2e_hex "$cut")" = "$before" ] || e2e_fail "No wrote the shortened lines"
+e2e_key F2
+e2e_wait "the question" notice_active
+e2e_key y
 e2e_wait "the shortened file written" sh -c "[ \"\$(od -An -v -tx1 '$cut' | tr -d ' \n')\" != '$before' ]"
 xs=$(printf '%246s' '' | tr ' ' x)
 ys=$(printf '%246s' '' | tr ' ' y)

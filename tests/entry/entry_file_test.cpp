@@ -15,6 +15,7 @@
 #include "support/entry_lines.h"
 #include "support/fault_file_ops.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "system/program_names.h"
 
 namespace mirexa {
@@ -42,58 +43,76 @@ std::string ShortenedNotice(const std::string& path) {
   return std::string(LinesShortenedMessage) + "\r" + path + "\r" + std::string(LinesShortenedNote);
 }
 
+// What a read told the user besides the lines.
+enum class Notice { None, Shortened, EndMark };
+
 TEST(ReadEntryFile, FollowsTheLineEndRules) {
   const std::string first = " A       first";
   const std::string second = " B       second";
   struct Case {
     const char* fixture;
     std::vector<std::string> lines;
-    bool shortened;
+    Notice notice;
   } cases[] = {
-      {"crlf.mrx", {first, second}, false},
-      {"cr_only.mrx", {first, second}, false},
-      {"lf_only.mrx", {first, second}, false},
+      {"crlf.mrx", {first, second}, Notice::None},
+      {"cr_only.mrx", {first, second}, Notice::None},
+      {"lf_only.mrx", {first, second}, Notice::None},
       {"mixed_line_ends.mrx",
        {" A       crlf", " B       lf cr", " C       cr", " D       lf", " E       last"},
-       false},
-      {"ctrl_z.mrx", {first, " B       second"}, false},
-      {"no_final_line_end.mrx", {first, second}, false},
-      {"empty_lines.mrx", {first, second}, false},
-      {"long_line.mrx", {first, " L       " + std::string(246, 'x')}, true},
+       Notice::None},
+      {"ctrl_z.mrx", {first, " B       second"}, Notice::EndMark},
+      {"no_final_line_end.mrx", {first, second}, Notice::None},
+      {"empty_lines.mrx", {first, second}, Notice::None},
+      {"long_line.mrx", {first, " L       " + std::string(246, 'x')}, Notice::Shortened},
       {"cut_lines.mrx",
        {" A       short", " L       " + std::string(246, 'x'), " X       " + std::string(246, 'y')},
-       true},
-      {"unsorted_repeated.mrx", {first, " A       first ", second, " C       third"}, false},
+       Notice::Shortened},
+      {"unsorted_repeated.mrx", {first, " A       first ", second, " C       third"}, Notice::None},
   };
   for (const Case& c : cases) {
     RecordingClient client;
     const std::string path = Fixture(c.fixture);
-    EXPECT_EQ(Load(path, client), c.lines) << c.fixture;
+    ReadReport report;
+    EXPECT_EQ(Lines(*LoadEntryFile(path, client, &report)), c.lines) << c.fixture;
+    EXPECT_EQ(report.status, ReadStatus::Read) << c.fixture;
+    EXPECT_EQ(report.partial, c.notice != Notice::None) << c.fixture;
     std::vector<std::string> texts;
     for (const auto& box : client.platform.messageBoxes) {
       texts.push_back(box.text);
       EXPECT_EQ(box.caption, Names().ExeName);
       EXPECT_EQ(box.style, MbStop);
     }
-    EXPECT_EQ(texts, c.shortened ? std::vector<std::string>{ShortenedNotice(path)}
-                                 : std::vector<std::string>{})
-        << c.fixture;
+    std::vector<std::string> expected;
+    if (c.notice == Notice::Shortened) expected.push_back(ShortenedNotice(path));
+    if (c.notice == Notice::EndMark) expected.push_back(std::string(EndMarkMessage) + "\r" + path);
+    EXPECT_EQ(texts, expected) << c.fixture;
   }
 }
 
+// Each case: the lines, the boxes shown, and whether the list holds less
+// than the file (so that saving it back would lose something).
 TEST(ReadEntryFile, SmallCasesOfLineEnds) {
   struct Case {
     const char* label;
     std::string bytes;
     std::vector<std::string> lines;
-    bool shortened = false;
+    std::vector<std::string_view> notices = {};
   } cases[] = {
       {"empty file", "", {}},
       {"only Ctrl-Z", "\x1a", {}},
+      {"Ctrl-Z as the last byte", "a\r\n\x1a", {"a"}},
+      {"Ctrl-Z padding after the end mark", "a\r\n" + std::string(100, '\x1a'), {"a"}},
       {"Ctrl-Z in a line ends it and the data",
        "ab\x1a"
        "cd\r\nef",
-       {"ab"}},
+       {"ab"},
+       {EndMarkMessage}},
+      {"a line end alone after the end mark", "a\x1a\r\n", {"a"}, {EndMarkMessage}},
+      {"data after the padding",
+       "a\x1a\x1a\x1a"
+       "b",
+       {"a"},
+       {EndMarkMessage}},
       {"LF alone ends a line", "b\na", {"a", "b"}},
       {"LF after CR LF is an empty line, skipped", "a\r\n\nb\r\n", {"a", "b"}},
       {"LF CR is two line ends", "a\n\rb", {"a", "b"}},
@@ -108,27 +127,36 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
       {"overlong line: the rest up to the LF is skipped",
        std::string(300, 'y') + "\nz",
        {std::string(255, 'y'), "z"},
-       true},
+       {LinesShortenedMessage}},
       {"overlong line: the rest up to the CR is skipped",
        std::string(256, 'y') + "w\r\nz",
        {std::string(255, 'y'), "z"},
-       true},
+       {LinesShortenedMessage}},
       {"overlong last line without a line end",
        "z\n" + std::string(256, 'y'),
        {std::string(255, 'y'), "z"},
-       true},
+       {LinesShortenedMessage}},
       {"Ctrl-Z inside the skipped part ends the data",
        std::string(260, 'y') + "\x1a\r\nz",
        {std::string(255, 'y')},
-       true},
+       {LinesShortenedMessage, EndMarkMessage}},
+      {"NUL bytes: the lines are kept as they are, one notice",
+       std::string("a\0b\r\n", 5) + std::string(300, 'y') + "\x1a" + "z",
+       {std::string("a\0b", 3), std::string(255, 'y')},
+       {NotTextMessage}},
   };
   TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.File("case.mrx");
     ASSERT_TRUE(WriteFileBytes(path, c.bytes));
     RecordingClient client;
-    EXPECT_EQ(Load(path, client), c.lines) << c.label;
-    EXPECT_EQ(client.platform.messageBoxes.size(), c.shortened ? 1u : 0u) << c.label;
+    ReadReport report;
+    EXPECT_EQ(Lines(*LoadEntryFile(path, client, &report)), c.lines) << c.label;
+    std::vector<std::string_view> notices;
+    for (const auto& box : client.platform.messageBoxes)
+      notices.push_back(std::string_view(box.text).substr(0, box.text.find('\r')));
+    EXPECT_EQ(notices, c.notices) << c.label;
+    EXPECT_EQ(report.partial, !c.notices.empty()) << c.label;
   }
 }
 
@@ -195,7 +223,9 @@ TEST(EntryFile, EveryByteButLineEndsAndCtrlZRoundTrips) {
 
   RecordingClient reader;
   EXPECT_EQ(Load(path, reader), Lines(list));
-  EXPECT_TRUE(reader.platform.messageBoxes.empty());
+  // The NUL byte makes it no text file, which the reader says once.
+  ASSERT_EQ(reader.platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(reader.platform.messageBoxes[0].text, std::string(NotTextMessage) + "\r" + path);
 }
 
 TEST(EntryFile, WritingGivesSortedLinesEachWithCrLf) {
@@ -211,28 +241,57 @@ TEST(EntryFile, WritingGivesSortedLinesEachWithCrLf) {
   EXPECT_EQ(test::ListDirectory(dir.Path()), std::vector<std::string>{"out.mrx"});
 }
 
-TEST(ReadEntryFile, NamesThatAreNoReadableFileGiveNothingAndNoMessage) {
+TEST(ReadEntryFile, OnlyANameThatDoesNotExistIsSilent) {
   TempDir dir;
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> names = {
-      dir.Path(), "/dev/null",           "/dev/zero", fifo, dir.File("missing.mrx"),
-      "",         std::string("a\0b", 3)};
-  if (geteuid() != 0) {
-    const std::string locked = dir.File("locked.mrx");
-    ASSERT_TRUE(WriteFileBytes(locked, " A x\r\n"));
-    chmod(locked.c_str(), 0);
-    names.push_back(locked);
-  }
-  for (const std::string& name : names) {
+  const std::string notDirectory = dir.File("file.mrx");
+  ASSERT_TRUE(WriteFileBytes(notDirectory, " A x\r\n"));
+  struct Case {
+    std::string name;
+    ReadStatus status;
+    std::string reason;  // the last line of the box
+  } cases[] = {
+      {dir.File("missing.mrx"), ReadStatus::Missing, ""},
+      {"", ReadStatus::Missing, ""},
+      {dir.Path(), ReadStatus::Unreadable, "Is a directory"},
+      {"/dev/null", ReadStatus::Unreadable, "Not a regular file"},
+      {"/dev/zero", ReadStatus::Unreadable, "Not a regular file"},
+      {fifo, ReadStatus::Unreadable, "Not a regular file"},  // and no wait for a writer
+      {notDirectory + "/x.mrx", ReadStatus::Unreadable, "Not a directory"},
+      {std::string("a\0b", 3), ReadStatus::Missing, ""},
+  };
+  for (const Case& c : cases) {
     RecordingClient client;
     EntryList list;
     list.InsertUnique(" kept");
-    ReadEntryFile(name, list, client);
-    EXPECT_EQ(Lines(list), std::vector<std::string>{" kept"}) << name;
-    EXPECT_TRUE(client.platform.messageBoxes.empty()) << name;
+    EXPECT_EQ(ReadEntryFile(c.name, list, client).status, c.status) << c.name;
+    EXPECT_EQ(Lines(list), std::vector<std::string>{" kept"}) << c.name;
+    if (c.status == ReadStatus::Missing) {
+      EXPECT_TRUE(client.platform.messageBoxes.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << c.name;
+    const auto& box = client.platform.messageBoxes[0];
+    EXPECT_EQ(box.text, "Unable to open file\r" + c.name + "\r" + c.reason);
+    EXPECT_EQ(box.caption, Names().ExeName);
+    EXPECT_EQ(box.style, MbStop);
   }
-  if (geteuid() == 0) GTEST_LOG_(INFO) << "running as root: the mode-000 file case is left out";
+}
+
+TEST(ReadEntryFile, AFileWithoutReadPermissionIsReported) {
+  MIREXA_AS_UNPRIVILEGED_USER();
+  TempDir dir;
+  const std::string locked = dir.File("locked.mrx");
+  ASSERT_TRUE(WriteFileBytes(locked, " A x\r\n"));
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  RecordingClient client;
+  EntryList list;
+  EXPECT_EQ(ReadEntryFile(locked, list, client).status, ReadStatus::Unreadable);
+  EXPECT_EQ(list.LineCount(), 0);
+  ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(client.platform.messageBoxes[0].text,
+            "Unable to open file\r" + locked + "\rPermission denied");
 }
 
 TEST(ReadEntryFile, ReadErrorKeepsTheLinesBefore) {
@@ -246,7 +305,7 @@ TEST(ReadEntryFile, ReadErrorKeepsTheLinesBefore) {
   ops.failAt[Call::Read] = 2;  // the first 64 KiB arrive, then the disk fails
   RecordingClient client;
   EntryList list;
-  ReadEntryFile(path, list, client, ops);
+  EXPECT_TRUE(ReadEntryFile(path, list, client, ops).partial);
 
   const int complete = static_cast<int>(std::count(bytes.begin(), bytes.begin() + 65536, '\r'));
   EXPECT_EQ(list.LineCount(), complete) << "the line cut by the failure is not kept";
@@ -271,7 +330,9 @@ TEST(ReadEntryFile, MoreDistinctLinesThanFitKeepsTheFirstAndSaysSo) {
   ASSERT_TRUE(WriteFileBytes(path, bytes));
 
   RecordingClient client;
-  auto list = LoadEntryFile(path, client);
+  ReadReport report;
+  auto list = LoadEntryFile(path, client, &report);
+  EXPECT_TRUE(report.partial);
   std::vector<std::string> kept(lines.begin(), lines.begin() + MaxEntryLines);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Lines(*list), kept);
@@ -294,7 +355,8 @@ TEST(WriteEntryFile, LongNamesAreUsedWhole) {
   RecordingClient failing;
   EXPECT_FALSE(WriteEntryFile(path + "/no/such", list, failing));
   ASSERT_EQ(failing.platform.messageBoxes.size(), 1u);
-  EXPECT_EQ(failing.platform.messageBoxes[0].text, "Unable to create file\r" + path + "/no/such");
+  EXPECT_EQ(failing.platform.messageBoxes[0].text,
+            "Unable to create file\r" + path + "/no/such\rNot a directory");
 }
 
 // Each failure: the right message, the old file unchanged, no temporary
@@ -304,15 +366,18 @@ TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
     const char* label;
     Call call;  // fail the nth call of this kind ...
     int nth;
-    long writeLimit;  // ... or let only this many bytes through
-    const char* message;
+    long writeLimit;      // ... or let only this many bytes through
+    const char* message;  // and the system's reason as the last line
+    const char* reason;
   } cases[] = {
-      {"nothing can be opened for writing", Call::Open, 0, -1, "Unable to create file"},
-      {"write fails", Call::Write, 1, -1, "Write error"},
-      {"disk full half way", Call::Write, 0, 40, "Write error"},
-      {"sync fails", Call::Fdatasync, 1, -1, "Write error"},
-      {"close fails", Call::Close, 2, -1, "Write error"},  // the first closes a probe
-      {"rename fails", Call::Rename, 1, -1, "Write error"},
+      {"nothing can be opened for writing", Call::Open, 0, -1, "Unable to create file",
+       "Permission denied"},
+      {"write fails", Call::Write, 1, -1, "Write error", "Input/output error"},
+      {"disk full half way", Call::Write, 0, 40, "Write error", "No space left on device"},
+      {"sync fails", Call::Fdatasync, 1, -1, "Write error", "Input/output error"},
+      // The first close is that of a probe.
+      {"close fails", Call::Close, 2, -1, "Write error", "Input/output error"},
+      {"rename fails", Call::Rename, 1, -1, "Write error", "Input/output error"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -339,7 +404,8 @@ TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
     EXPECT_TRUE(client.modified) << c.label;
     EXPECT_EQ(client.setModifiedCalls, 0) << c.label;
     ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << c.label;
-    EXPECT_EQ(client.platform.messageBoxes[0].text, std::string(c.message) + "\r" + path)
+    EXPECT_EQ(client.platform.messageBoxes[0].text,
+              std::string(c.message) + "\r" + path + "\r" + c.reason)
         << c.label;
     EXPECT_EQ(client.platform.messageBoxes[0].caption, Names().ExeName);
     EXPECT_EQ(client.platform.messageBoxes[0].style, MbStop);

@@ -112,11 +112,12 @@ TEST(HostileGlossary, NulAndHighBytesReadAndWriteBackUnchanged) {
       [&] {
         Client client;
         EntryList list;
-        ReadEntryFile(path, list, client);
-        // Some lines run past 255 bytes: one notice says so, nothing else.
+        const ReadReport report = ReadEntryFile(path, list, client);
+        // It is no text (and some lines run past 255 bytes): one notice
+        // says so, nothing else, and the file is one that is read in part.
         const auto& boxes = client.platform.messageBoxes;
-        if (list.LineCount() == 0 || boxes.size() != 1 ||
-            !boxes[0].text.starts_with(LinesShortenedMessage))
+        if (!report.partial || list.LineCount() == 0 || boxes.size() != 1 ||
+            !boxes[0].text.starts_with(NotTextMessage))
           return 1;
         for (int i = 0; i < list.LineCount(); ++i) {
           const std::string_view line = list.LineAt(i);
@@ -148,8 +149,13 @@ TEST(HostileGlossary, DirectoryFifoAndDeviceNamesAreRefusedWithoutHanging) {
                   [&] {
                     Client client;
                     EntryList list;
-                    ReadEntryFile(name, list, client);
-                    return list.LineCount() == 0 && client.platform.messageBoxes.empty() ? 0 : 1;
+                    const ReadReport report = ReadEntryFile(name, list, client);
+                    const auto& boxes = client.platform.messageBoxes;
+                    return list.LineCount() == 0 && report.status == ReadStatus::Unreadable &&
+                                   boxes.size() == 1 &&
+                                   boxes[0].text.starts_with("Unable to open file\r" + name + "\r")
+                               ? 0
+                               : 1;
                   },
                   10, 16 * 1024);
   }
@@ -161,7 +167,9 @@ TEST(HostileGlossary, DirectoryFifoAndDeviceNamesAreRefusedWithoutHanging) {
     Client client;
     EXPECT_FALSE(WriteEntryFile(name, list, client)) << name;
     ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << name;
-    EXPECT_EQ(client.platform.messageBoxes[0].text, "Unable to create file\r" + name);
+    EXPECT_EQ(client.platform.messageBoxes[0].text,
+              "Unable to create file\r" + name + "\r" +
+                  (name == dir.Path() ? "Is a directory" : std::string(NotRegularFileReason)));
     struct stat info {};
     ASSERT_EQ(::lstat(name.c_str(), &info), 0);
     EXPECT_FALSE(S_ISREG(info.st_mode)) << name << " was replaced by a file";

@@ -250,7 +250,9 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
         } else {
           ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << label;
           const std::string& text = client.platform.messageBoxes[0].text;
-          EXPECT_TRUE(text == "Write error\r" + path || text == "Unable to create file\r" + path)
+          // The message, the name and the system's reason.
+          EXPECT_TRUE(text.starts_with("Write error\r" + path + "\r") ||
+                      text.starts_with("Unable to create file\r" + path + "\r"))
               << label << ": " << text;
           EXPECT_TRUE(client.modified) << label;
         }

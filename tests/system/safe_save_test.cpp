@@ -382,7 +382,8 @@ TEST(WriteEntryFile, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(ListDirectory(mountPoint), (std::vector<std::string>{"filler", "g.mrx"}));
   EXPECT_TRUE(client.modified);
   ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
-  EXPECT_EQ(client.platform.messageBoxes[0].text, "Write error\r" + path);
+  EXPECT_EQ(client.platform.messageBoxes[0].text,
+            "Write error\r" + path + "\rNo space left on device");
 }
 
 }  // namespace
