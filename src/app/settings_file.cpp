@@ -2,6 +2,7 @@
 // windows stood. The layout is described in doc/settings-file.md.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/main_frame.h"
 #include "system/program_names.h"
@@ -77,11 +78,15 @@ void MainFrame::CreateRestoredWindows() {
   std::unordered_map<std::uint16_t, DocumentWindow*> firstWithNumber;
   for (DocumentWindow* document : documents)
     firstWithNumber.emplace(document->StackingNumber, document);
+  // The numbers of the records kept without a window leave no gap.
+  std::unordered_set<std::uint16_t> unreadNumbers;
+  for (const auto& record : unreadableRecords_) unreadNumbers.insert(record->StackingNumber);
 
   // Bottom-most first, so that the last one created is on top and active.
   platform.BeginMdiBatch();
   for (std::uint16_t number = 1; number != 0; ++number) {
     const auto it = firstWithNumber.find(number);
+    if (it == firstWithNumber.end() && unreadNumbers.contains(number)) continue;
     if (it == firstWithNumber.end() || !create(*it->second)) break;
   }
   for (DocumentWindow* document : documents)
