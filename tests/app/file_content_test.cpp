@@ -246,7 +246,8 @@ TEST_F(FileContentTest, ARestoredFileThatCannotBeReadComesBackOnceItCan) {
   NewFrame();
   platform->messageBoxAnswers.push_back(IdOk);
   frame->SetUp();
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Unable to open file\r" + first + "\rIs a directory"});
+  EXPECT_EQ(Texts(),
+            std::vector<std::string>{"Unable to open file\r" + first + "\rIs a directory"});
   ASSERT_EQ(frame->Documents().size(), 1u);
   EXPECT_EQ(frame->Documents()[0]->FileName(), second);
   EXPECT_EQ(frame->DocumentCount, 1);
