@@ -5,9 +5,12 @@
 // after a CR belongs to that line end, Ctrl-Z ends the data, a line keeps
 // its first 255 bytes, empty lines are skipped, at most MaxEntryLines
 // distinct lines in the order met), sorted and without repeats; the reader
-// shows one notice when it shortened a line and one when the list is full,
-// in that order, and no other box; writing that list gives the lines with
-// CR LF each; and reading what was written gives the same list, silently.
+// shows one notice when the data held a NUL byte, or else one when it
+// shortened a line and one when bytes other than Ctrl-Z follow the Ctrl-Z
+// that ended the data, then one when the list is full, in that order, and
+// no other box; it reports the read as partial exactly when one of these
+// showed; writing that list gives the lines with CR LF each; and reading
+// what was written gives the same list, with only the NUL notice again.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -23,14 +26,21 @@ namespace {
 
 using mirexa::fuzz::Fail;
 
+// What a plain reading of the input finds besides its lines.
+struct Oddities {
+  bool shortened = false;   // a line was longer than 255 bytes
+  bool nul = false;         // the data held a NUL byte
+  bool endedEarly = false;  // a byte other than Ctrl-Z follows the Ctrl-Z
+};
+
 // The distinct non-empty lines of the input in the order met, before any
-// limit; `shortened` tells whether a line was longer than 255 bytes.
-std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size, bool& shortened) {
+// limit.
+std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size, Oddities& odd) {
   std::vector<std::string> lines;
   std::unordered_set<std::string> seen;
   std::string line;
   std::size_t length = 0;
-  shortened = false;
+  bool& shortened = odd.shortened;
   auto emit = [&] {
     if (length > static_cast<std::size_t>(mirexa::MaxLineLength)) shortened = true;
     if (!line.empty() && seen.insert(line).second) lines.push_back(line);
@@ -44,7 +54,11 @@ std::vector<std::string> PlainLines(const std::uint8_t* data, std::size_t size, 
       afterCr = false;
       if (c == '\n') continue;
     }
-    if (c == 26) break;
+    if (c == 26) {
+      for (std::size_t j = i + 1; j < size && !odd.endedEarly; ++j) odd.endedEarly = data[j] != 26;
+      break;
+    }
+    if (c == '\0') odd.nul = true;
     if (c == '\r' || c == '\n') {
       emit();
       afterCr = c == '\r';
@@ -74,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   mirexa::fuzz::FuzzClient client;
   mirexa::EntryList first;
-  mirexa::ReadEntryFile(in, first, client);
+  const mirexa::ReadReport report = mirexa::ReadEntryFile(in, first, client);
 
-  bool shortened = false;
-  std::vector<std::string> expected = PlainLines(data, size, shortened);
+  Oddities odd;
+  std::vector<std::string> expected = PlainLines(data, size, odd);
   const bool full = expected.size() > static_cast<std::size_t>(mirexa::MaxEntryLines);
   if (full) expected.resize(mirexa::MaxEntryLines);
   std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
@@ -86,10 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Lines(first) != expected) Fail("the list read differs from the file's lines", data, size);
 
   std::vector<std::string> texts;
-  if (shortened)
-    texts.push_back(std::string(mirexa::LinesShortenedMessage) + "\r" + in + "\r" +
-                    std::string(mirexa::LinesShortenedNote));
+  if (odd.nul) {
+    texts.push_back(std::string(mirexa::NotTextMessage) + "\r" + in);
+  } else {
+    if (odd.shortened)
+      texts.push_back(std::string(mirexa::LinesShortenedMessage) + "\r" + in + "\r" +
+                      std::string(mirexa::LinesShortenedNote));
+    if (odd.endedEarly) texts.push_back(std::string(mirexa::EndMarkMessage) + "\r" + in);
+  }
   if (full) texts.push_back(std::string(mirexa::GlossaryFullMessage) + "\r" + in);
+  if (report.status != mirexa::ReadStatus::Read ||
+      report.partial != (odd.nul || odd.shortened || odd.endedEarly || full))
+    Fail("wrong report of the read", data, size);
   const auto boxes = client.platform.messageBoxes;
   if (boxes.size() != texts.size()) Fail("unexpected message boxes on reading", data, size);
   for (std::size_t i = 0; i < texts.size(); ++i)
@@ -106,9 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the written file differs from the list", data, size);
 
   mirexa::EntryList second;
-  mirexa::ReadEntryFile(out, second, client);
+  const mirexa::ReadReport again = mirexa::ReadEntryFile(out, second, client);
   if (Lines(second) != expected) Fail("reading the written file gives another list", data, size);
-  if (client.platform.messageBoxes.size() != boxes.size())
+  // What was written holds no long line and no Ctrl-Z; the NUL bytes of the
+  // lines kept stay.
+  const bool nul = std::any_of(expected.begin(), expected.end(), [](const std::string& line) {
+    return line.find('\0') != std::string::npos;
+  });
+  const std::size_t notices = nul ? 1 : 0;
+  if (client.platform.messageBoxes.size() != boxes.size() + notices || again.partial != nul)
     Fail("message boxes on writing or reading back", data, size);
   return 0;
 }

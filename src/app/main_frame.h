@@ -96,6 +96,11 @@ class MainFrame : public DocumentFrame {
 
   bool LoadDesktop();
   void SaveDesktop();
+  // The restored records whose files exist but could not be read: no
+  // window, not among Documents(), written back by SaveDesktop.
+  const std::vector<std::unique_ptr<DocumentWindow>>& UnreadableRecords() const {
+    return unreadableRecords_;
+  }
 
   // Set when the user chose to end the program from the "Application
   // Error" box.

@@ -52,15 +52,7 @@ void MainFrame::ReadDocuments(ObjectStream& stream) {
       return;
     }
     object.release();
-    std::unique_ptr<DocumentWindow> owned(document);
-    // A file that exists but could not be read opens no window; its record
-    // stays for the next start.
-    if (document->Unreadable()) {
-      document->SetParent(this);
-      unreadableRecords_.push_back(std::move(owned));
-      continue;
-    }
-    AdoptDocument(std::move(owned));
+    AdoptDocument(std::unique_ptr<DocumentWindow>(document));
   }
 }
 
@@ -68,9 +60,17 @@ void MainFrame::CreateRestoredWindows() {
   Platform& platform = GetPlatform();
   const std::vector<DocumentWindow*> documents = DocumentsOldestFirst();
 
-  // A document whose flags ask for no screen window counts as created.
-  auto create = [&platform](DocumentWindow& document) {
-    return (document.Flags & WfAutoCreate) == 0 || platform.CreateMdiChild(document) != nullptr;
+  // A document whose flags ask for no screen window counts as created. So
+  // does one whose file exists but could not be read: it gets no window,
+  // but its record is kept for the next start (see unreadableRecords_).
+  std::unordered_set<DocumentWindow*> kept;
+  auto create = [&platform, &kept](DocumentWindow& document) {
+    if ((document.Flags & WfAutoCreate) == 0) return true;
+    if (document.Unreadable()) {
+      kept.insert(&document);
+      return true;
+    }
+    return platform.CreateMdiChild(document) != nullptr;
   };
 
   // The first document with each stacking number, found in one pass: a
@@ -78,15 +78,11 @@ void MainFrame::CreateRestoredWindows() {
   std::unordered_map<std::uint16_t, DocumentWindow*> firstWithNumber;
   for (DocumentWindow* document : documents)
     firstWithNumber.emplace(document->StackingNumber, document);
-  // The numbers of the records kept without a window leave no gap.
-  std::unordered_set<std::uint16_t> unreadNumbers;
-  for (const auto& record : unreadableRecords_) unreadNumbers.insert(record->StackingNumber);
 
   // Bottom-most first, so that the last one created is on top and active.
   platform.BeginMdiBatch();
   for (std::uint16_t number = 1; number != 0; ++number) {
     const auto it = firstWithNumber.find(number);
-    if (it == firstWithNumber.end() && unreadNumbers.contains(number)) continue;
     if (it == firstWithNumber.end() || !create(*it->second)) break;
   }
   for (DocumentWindow* document : documents)
@@ -96,8 +92,13 @@ void MainFrame::CreateRestoredWindows() {
   // A document left without a screen window could be neither seen nor
   // closed, yet would count as open; it goes (its file is untouched).
   // Newest first, so that each one leaves the frame's list from its end.
-  for (auto it = documents.rbegin(); it != documents.rend(); ++it)
-    if ((*it)->Element() == nullptr) DestroyDocument(*it);
+  for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+    if ((*it)->Element() != nullptr) continue;
+    if (kept.contains(*it))
+      unreadableRecords_.insert(unreadableRecords_.begin(), ReleaseDocument(*it));
+    else
+      DestroyDocument(*it);
+  }
 }
 
 void MainFrame::NumberByStacking() {

@@ -23,13 +23,17 @@ DocumentWindow& DocumentFrame::AdoptDocument(std::unique_ptr<DocumentWindow> doc
   return *documents_.back();
 }
 
-void DocumentFrame::DestroyDocument(DocumentWindow* document) {
+DocumentFrame::DocumentList::iterator DocumentFrame::Find(const DocumentWindow* document) {
   // From the newest: closing all of them goes from the back, so that a
   // desktop of thousands of documents is not searched once per document.
   auto found = std::find_if(documents_.rbegin(), documents_.rend(),
                             [document](const auto& d) { return d.get() == document; });
-  if (found == documents_.rend()) return;
-  const auto it = std::next(found).base();
+  return found == documents_.rend() ? documents_.end() : std::next(found).base();
+}
+
+void DocumentFrame::DestroyDocument(DocumentWindow* document) {
+  const auto it = Find(document);
+  if (it == documents_.end()) return;
   // The screen window goes first, so that it never shows a deleted object.
   if (WindowElement* element = document->Element()) {
     platform_.DestroyElement(element);
@@ -40,6 +44,14 @@ void DocumentFrame::DestroyDocument(DocumentWindow* document) {
   std::unique_ptr<DocumentWindow> owned = std::move(*it);
   documents_.erase(it);
   owned.reset();
+}
+
+std::unique_ptr<DocumentWindow> DocumentFrame::ReleaseDocument(DocumentWindow* document) {
+  const auto it = Find(document);
+  if (it == documents_.end()) return nullptr;
+  std::unique_ptr<DocumentWindow> owned = std::move(*it);
+  documents_.erase(it);
+  return owned;
 }
 
 void DocumentFrame::DestroyAllDocuments() {

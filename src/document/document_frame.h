@@ -33,6 +33,9 @@ class DocumentFrame : public PlatformWindow {
   DocumentWindow& AdoptDocument(std::unique_ptr<DocumentWindow> document);
   // Destroys the document's screen window (if any) and the document.
   void DestroyDocument(DocumentWindow* document);
+  // Hands back a document that has no screen window; null for one that is
+  // not the frame's.
+  std::unique_ptr<DocumentWindow> ReleaseDocument(DocumentWindow* document);
   // Destroys every document, newest first, without asking.
   void DestroyAllDocuments();
   // The document whose screen window is the MDI area's active one, or null.
@@ -50,9 +53,13 @@ class DocumentFrame : public PlatformWindow {
   void RememberChosenFile(std::string_view path);
 
  private:
+  using DocumentList = std::vector<std::unique_ptr<DocumentWindow>>;
+  // The document's place in documents_, or end().
+  DocumentList::iterator Find(const DocumentWindow* document);
+
   Platform& platform_;
   std::string dialogFolder_;
-  std::vector<std::unique_ptr<DocumentWindow>> documents_;
+  DocumentList documents_;
 };
 
 }  // namespace mirexa
