@@ -67,18 +67,25 @@ void DocumentWindow::ImportFile() {
       fail(ReadErrorMessage);
       return;
   }
-  const ImportPreview preview = PreviewImport(bytes, FormatOfName(path), *list);
-  if (preview.noConverter) {
+  TableImport import(bytes, FormatOfName(path), *list);
+  if (import.Preview().noConverter) {
     fail(NoConverterMessage);
     return;
   }
-  if (preview.outOfMemory) {
+  if (import.Preview().outOfMemory) {
     fail(MemoryMessage);
     return;
   }
 
   RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
-  if (GetPlatform().ImportPreviewDialog(Element(), path, preview, choice) != IdOk) return;
+  if (GetPlatform().ImportPreviewDialog(Element(), path, import, choice) != IdOk) return;
+  // The header box may have changed the preview: what OK applies is the
+  // one shown last.
+  const ImportPreview& preview = import.Preview();
+  if (preview.outOfMemory) {
+    fail(MemoryMessage);
+    return;
+  }
 
   // As after a merge: the entry that was current stays current.
   const EntryLine current = GetLine(CurrentRow());
