@@ -2,6 +2,7 @@
 // the choice for repeated keys and what OK would do, OK and Cancel through
 // QtPlatform.
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +80,28 @@ class ImportPreviewTest : public QObject {
     QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries and removes 1 entry."));
     dialog.ChoiceButton(RepeatedKeyChoice::Skip)->click();
     QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 1 entry."));
+  }
+
+  void theHeaderBoxWorksThePreviewOutAgain() {
+    TableImport import("Term,Meaning\r\nabc,one\r\nABC,ONE\r\n", std::nullopt, *glossary_);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
+    QCheckBox* header = dialog.HeaderBox();
+    QVERIFY(header->isEnabled());
+    QVERIFY(!header->isChecked());
+    QCOMPARE(dialog.Groups()->tabText(0), QStringLiteral("New entries (2)"));
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries."));
+
+    header->click();
+    QVERIFY(import.Preview().header);
+    QCOMPARE(dialog.Groups()->tabText(0), QStringLiteral("New entries (1)"));
+    QCOMPARE(dialog.GroupView(ImportGroup::New)->model()->rowCount(), 1);
+    QCOMPARE(Cell(dialog.GroupView(ImportGroup::New), 0, 1), QStringLiteral("abc"));
+    QVERIFY(dialog.Summary()->text().contains(u"2 rows read (CSV, UTF-8, header row skipped)"));
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 1 entry."));
+
+    // A recognised header row is ticked from the start.
+    ImportPreviewDialog detected("t.csv", *import_, RepeatedKeyChoice::AddBeside, nullptr);
+    QVERIFY(detected.HeaderBox()->isChecked());
   }
 
   void withoutRepeatedKeysThereIsNothingToChoose() {
