@@ -6,28 +6,16 @@
 
 namespace mirexa {
 
-namespace {
-
-// Whether importing the line's key and description gives the line back:
-// only then can it travel in those two columns.
-bool InColumns(std::string_view line, std::string& rebuilt) {
-  const LineFieldViews fields = FieldsOfLine(line);
-  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
-         rebuilt == line;
-}
-
-}  // namespace
-
 bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
   TextConverter converter;
   out.clear();
   // A row is about as long as its line; a little more where there are quotes.
   out.reserve(static_cast<std::size_t>(list.LineCount()) * 64 + 32);
 
-  std::string rebuilt;
+  // Only a line that its key and description give back travels in them.
   bool lineColumn = false;
   for (int i = 0; i < list.LineCount() && !lineColumn; ++i)
-    lineColumn = !InColumns(list.LineAt(i), rebuilt);
+    lineColumn = !InColumnLayout(list.LineAt(i));
 
   AppendField(out, "key", format);
   AppendDelimiter(out, format);
@@ -55,7 +43,7 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
   };
   for (int i = 0; i < list.LineCount(); ++i) {
     const std::string_view line = list.LineAt(i);
-    if (!lineColumn || InColumns(line, rebuilt)) {
+    if (!lineColumn || InColumnLayout(line)) {
       // The key and the whole description, which import makes this line of.
       const LineFieldViews fields = FieldsOfLine(line);
       field(fields.key, false);

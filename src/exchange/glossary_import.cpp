@@ -335,6 +335,13 @@ LineFieldViews FieldsOfLine(std::string_view line) {
   return {columns(KeyColumn - 1, KeyBytes), columns(DescriptionColumn - 1, std::string_view::npos)};
 }
 
+bool InColumnLayout(std::string_view line) {
+  const LineFieldViews fields = FieldsOfLine(line);
+  std::string rebuilt;
+  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+         rebuilt == line;
+}
+
 std::string_view ReasonText(RejectReason reason) {
   switch (reason) {
     case RejectReason::None:

@@ -157,6 +157,9 @@ RejectReason LineOfFields(std::string_view key, std::string_view description, st
 // The key and the whole description of a line (columns 2-8 and 10 to its
 // end), each without trailing white space: what LineOfFields takes back.
 LineFieldViews FieldsOfLine(std::string_view line);
+// Whether LineOfFields gives the line back from its FieldsOfLine: only such
+// a line travels in a table's key and description columns.
+bool InColumnLayout(std::string_view line);
 
 // The lines an import took out of the glossary and put in: enough to take
 // it back (EntryEdit of the two, swapped) or do it again.

@@ -87,6 +87,8 @@ class GroupModel : public QAbstractTableModel {
     if (index.column() == 3) return QString::fromLatin1(ReasonText(row.reason));
     if (row.group == ImportGroup::Rejected)
       return ShownText(index.column() == 1 ? row.key : row.description);
+    // A line outside the column layout is shown whole, as the description.
+    if (!InColumnLayout(row.line)) return index.column() == 1 ? QString() : DisplayText(row.line);
     const LineFieldViews fields = FieldsOfLine(row.line);
     return DisplayText(index.column() == 1 ? fields.key : fields.description);
   }

@@ -104,6 +104,18 @@ class ImportPreviewTest : public QObject {
     QVERIFY(detected.HeaderBox()->isChecked());
   }
 
+  void linesOutsideTheLayoutShowWhole() {
+    const EntryList empty;
+    TableImport import("key,description,line\r\n,,\"no layout, here\"\r\n,,\" K       x\"\r\n",
+                       std::nullopt, empty);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
+    QTableView* added = dialog.GroupView(ImportGroup::New);
+    QCOMPARE(Cell(added, 0, 1), QString());
+    QCOMPARE(Cell(added, 0, 2), QStringLiteral("no layout, here"));
+    QCOMPARE(Cell(added, 1, 1), QStringLiteral("K"));
+    QCOMPARE(Cell(added, 1, 2), QStringLiteral("x"));
+  }
+
   void withoutRepeatedKeysThereIsNothingToChoose() {
     const EntryList empty;
     TableImport import("a,1\r\n", std::nullopt, empty);
