@@ -1,14 +1,20 @@
-// Fuzzes the import of CSV and TSV tables.
+// Fuzzes the import of CSV and TSV tables, and the export that it must
+// give back.
 //
-// For every input, read as CSV, as TSV and with the format sniffed, into a
+// Every input is read as CSV, as TSV and with the format sniffed, into a
 // small glossary: the preview's groups add up to the rows read, and each
 // row's group agrees with the glossary (new lines are not in it and come
 // once, present ones are in it or came before, same-key ones share a key
 // with it) and with its reason (only rejected rows have one, and accepted
-// rows make well-formed lines in capitals). Applying it under each choice
-// adds and removes what the preview said, never passes the capacity, and
-// exporting the result and importing that into an empty glossary gives
-// every line back, as new entries, and nothing else.
+// rows make lines a glossary file holds: in the column layout, or whole
+// from the line column). Applying it under each choice adds and removes
+// what the preview said, never passes the capacity, and exporting the
+// result and importing that into an empty glossary gives every line back,
+// as new entries, and nothing else.
+//
+// Every input is also read as a glossary file is (lines end at CR or LF,
+// the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
+// each format then import into an empty glossary gives the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -17,7 +23,6 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
-#include "entry/windows_1252.h"
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
@@ -37,8 +42,9 @@ std::string Line(const char* key, const char* description) {
 
 // The glossary every input is imported into.
 void Fill(EntryList& list) {
-  for (const std::string& line : {Line("ABC", "ONE"), Line("ABC", "TWO"), Line("K", "V"),
-                                  Line("\xC9T\xC9", "\x80"), Line("Z", "Z")})
+  for (const std::string& line :
+       {Line("ABC", "ONE"), Line("ABC", "TWO"), Line("abc", "one"), Line("K", "V"),
+        Line("\xC9T\xC9", "\x80"), Line("Z", "Z"), std::string("Xoutside\t")})
     list.InsertUnique(line);
 }
 
@@ -48,20 +54,52 @@ std::string KeyOf(std::string_view line) {
   return fields.key;
 }
 
-// What an accepted row's line must look like: the Add dialog's layout,
-// capitals, no control character.
-bool WellFormed(const std::string& line) {
-  EntryFields fields;
-  LineToFields(line, fields);
-  if (fields.key[0] == '\0' || fields.description[0] == '\0') return false;
-  if (std::string(FieldsToLine(fields).View()) != line) return false;
-  for (char c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-      return false;
-    if (static_cast<char>(UpperCase1252(static_cast<unsigned char>(c))) != c) return false;
+// What an accepted row's line must look like: from the line column, any
+// line a glossary file holds; from a key and a description, the Add
+// dialog's layout without a control character.
+bool WellFormed(const ImportRow& row) {
+  const std::string& line = row.line;
+  if (line.empty() || line.size() > static_cast<std::size_t>(MaxLineLength)) return false;
+  if (line.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos) return false;
+  if (row.whole) return true;
+  const LineFieldViews fields = FieldsOfLine(line);
+  std::string rebuilt;
+  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+         rebuilt == line;
+}
+
+// The input as a glossary file: its lines as the reader cuts them.
+void ReadAsGlossary(std::string_view bytes, EntryList& list) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find_first_of("\r\n");
+    const std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && list.InsertUnique(line) == InsertResult::Full) return;
+    if (end == std::string_view::npos) return;
+    bytes.remove_prefix(end + 1);
   }
-  return true;
+}
+
+// Export, then import into an empty glossary, gives the glossary back.
+void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
+  EntryList glossary;
+  ReadAsGlossary(std::string_view(reinterpret_cast<const char*>(data), size), glossary);
+  for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
+    std::string table;
+    if (!ExportBytes(glossary, format, table)) Fail("export failed", data, size);
+    EntryList back;
+    const ImportPreview preview = PreviewImport(table, std::nullopt, back);
+    if (preview.format != format || !preview.header ||
+        preview.Count(ImportGroup::New) != glossary.LineCount() ||
+        preview.rows.size() != static_cast<std::size_t>(glossary.LineCount()))
+      Fail("an exported glossary does not come back as new rows", data, size);
+    ApplyImport(preview, RepeatedKeyChoice::AddBeside, back);
+    if (back.LineCount() != glossary.LineCount())
+      Fail("an exported glossary comes back with other lines", data, size);
+    for (int i = 0; i < glossary.LineCount(); ++i)
+      if (back.LineAt(i) != glossary.LineAt(i))
+        Fail("an exported line comes back changed", data, size);
+  }
 }
 
 void Check(std::string_view bytes, std::optional<TableFormat> format, const std::uint8_t* data,
@@ -85,7 +123,7 @@ void Check(std::string_view bytes, std::optional<TableFormat> format, const std:
     const bool rejected = row.group == ImportGroup::Rejected;
     if (rejected != (row.reason != RejectReason::None)) Fail("a reason for no reason", data, size);
     if (rejected) continue;
-    if (!WellFormed(row.line)) Fail("an accepted row makes a bad line", data, size);
+    if (!WellFormed(row)) Fail("an accepted row makes a bad line", data, size);
     const bool inGlossary = glossary.LocateLine(row.line).found;
     const bool before = !seen.insert(row.line).second;
     switch (row.group) {
@@ -138,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(bytes, TableFormat::Csv, data, size);
   Check(bytes, TableFormat::Tsv, data, size);
   Check(bytes, std::nullopt, data, size);
+  CheckRoundTrip(data, size);
   return 0;
 }

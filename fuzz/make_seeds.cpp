@@ -197,8 +197,9 @@ void SettingsSeeds() {
 // write.
 void ImportSeeds() {
   mirexa::EntryList list;
-  for (const std::string& line : {Line("ABC", "First entry"), Line("A,B", "Say \"hi\""),
-                                  Line("\xe9t\xe9", "caf\xe9 \x80"), Line("K", "a\tb")})
+  for (const std::string& line :
+       {Line("ABC", "First entry"), Line("A,B", "Say \"hi\""), Line("\xe9t\xe9", "caf\xe9 \x80"),
+        Line("K", "a\tb"), " long    " + std::string(111, 'x'), std::string("Xout\0side\x81;", 11)})
     list.InsertUnique(line);
   std::string csv;
   std::string tsv;
@@ -213,6 +214,9 @@ void ImportSeeds() {
   Seed("import", "reasons",
        "only\r\n,d\r\nk,\r\nabcdefgh,d\r\nk," + std::string(70, 'd') + "\r\nk,\xE6\x97\xA5\r\n");
   Seed("import", "blank-rows", ",,\r\n\r\n  ,  \r\nz,z,extra\r\n");
+  Seed("import", "semicolons", "Term;Meaning\r\nabc;one, two\r\n\"x;y\";z\r\n");
+  Seed("import", "line-column",
+       "key,description,line\r\n,,\"a\xE2\x90\x80\xC2\x81\"\r\nk,d,\r\n,,\"a\r\nb\"\r\n");
 }
 
 }  // namespace

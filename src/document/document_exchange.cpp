@@ -66,18 +66,25 @@ void DocumentWindow::ImportFile() {
       fail(ReadErrorMessage);
       return;
   }
-  const ImportPreview preview = PreviewImport(bytes, FormatOfName(path), *list);
-  if (preview.noConverter) {
+  TableImport import(bytes, FormatOfName(path), *list);
+  if (import.Preview().noConverter) {
     fail(NoConverterMessage);
     return;
   }
-  if (preview.outOfMemory) {
+  if (import.Preview().outOfMemory) {
     fail(MemoryMessage);
     return;
   }
 
   RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
-  if (GetPlatform().ImportPreviewDialog(Element(), path, preview, choice) != IdOk) return;
+  if (GetPlatform().ImportPreviewDialog(Element(), path, import, choice) != IdOk) return;
+  // The header box may have changed the preview: what OK applies is the
+  // one shown last.
+  const ImportPreview& preview = import.Preview();
+  if (preview.outOfMemory) {
+    fail(MemoryMessage);
+    return;
+  }
 
   // As after a merge: the entry that was current stays current.
   const EntryLine current = GetLine(CurrentRow());
@@ -102,9 +109,12 @@ void DocumentWindow::ExportFile() {
   std::string path =
       frame_.DialogFolder().empty() ? suggested : DialogStart(FileNamePart(suggested));
   if (!ChooseFile(FileDialogKind::Save, "Export", path, TablePatterns)) return;
-  const auto fail = [this, &path](std::string_view message) {
-    GetPlatform().AppMessageBox(Element(), std::string(message) + '\r' + path, Names().ExeName,
-                                MbStop);
+  // The message, a CR and the name; for a failed save a CR and the reason.
+  const auto fail = [this, &path](std::string_view message, const std::string& reason = {}) {
+    GetPlatform().AppMessageBox(
+        Element(),
+        std::string(message) + '\r' + path + (reason.empty() ? std::string() : '\r' + reason),
+        Names().ExeName, MbStop);
   };
 
   std::string bytes;
@@ -112,14 +122,15 @@ void DocumentWindow::ExportFile() {
     fail(NoConverterMessage);
     return;
   }
-  switch (SaveFileAtomically(path, bytes).status) {
+  const SaveResult saved = SaveFileAtomically(path, bytes);
+  switch (saved.status) {
     case SaveStatus::Saved:
       return;
     case SaveStatus::CannotCreate:
-      fail(CreateErrorMessage);
+      fail(CreateErrorMessage, saved.Reason());
       return;
     case SaveStatus::WriteFailed:
-      fail(WriteErrorMessage);
+      fail(WriteErrorMessage, saved.Reason());
       return;
   }
 }

@@ -1,7 +1,7 @@
 // Writing the export table.
 #include "exchange/glossary_export.h"
 
-#include "entry/entry_line.h"
+#include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
@@ -12,29 +12,50 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
   // A row is about as long as its line; a little more where there are quotes.
   out.reserve(static_cast<std::size_t>(list.LineCount()) * 64 + 32);
 
+  // Only a line that its key and description give back travels in them.
+  bool lineColumn = false;
+  for (int i = 0; i < list.LineCount() && !lineColumn; ++i)
+    lineColumn = !InColumnLayout(list.LineAt(i));
+
   AppendField(out, "key", format);
   AppendDelimiter(out, format);
   AppendField(out, "description", format);
+  if (lineColumn) {
+    AppendDelimiter(out, format);
+    AppendField(out, "line", format);
+  }
   EndRow(out);
 
   bool ok = true;
   std::string text;
-  const auto field = [&](std::string_view value) {
-    if (IsAscii(value)) {
+  const auto field = [&](std::string_view value, bool whole) {
+    if (IsAscii(value) && !whole) {
       AppendField(out, value, format);
       return;
     }
-    if (!converter.Ready()) ok = false;
+    if (!converter.Ready() && !IsAscii(value)) ok = false;
     text.clear();
-    converter.ToUtf8(value, text);
+    if (whole)
+      converter.LineToUtf8(value, text);
+    else
+      converter.ToUtf8(value, text);
     AppendField(out, text, format);
   };
   for (int i = 0; i < list.LineCount(); ++i) {
-    // The key and description as the Change dialog would show them.
-    const LineFieldViews fields = FieldViewsOf(list.LineAt(i));
-    field(fields.key);
-    AppendDelimiter(out, format);
-    field(fields.description);
+    const std::string_view line = list.LineAt(i);
+    if (!lineColumn || InColumnLayout(line)) {
+      // The key and the whole description, which import makes this line of.
+      const LineFieldViews fields = FieldsOfLine(line);
+      field(fields.key, false);
+      AppendDelimiter(out, format);
+      field(fields.description, false);
+      if (lineColumn) AppendDelimiter(out, format);
+    } else {
+      // Outside the columns' reach, the line goes whole in its own column.
+      AppendDelimiter(out, format);
+      AppendDelimiter(out, format);
+      field(line, true);
+    }
     EndRow(out);
   }
   return ok;

@@ -1,7 +1,12 @@
 // A glossary written out as a CSV or TSV table for spreadsheets and other
-// tools: a header row "key,description", then one row per entry with its
-// key and description as LineToFields reads them (trailing white space
-// gone), as UTF-8 without a byte order mark, each row ended by CR LF.
+// tools, such that importing it into an empty glossary gives every line
+// back byte for byte: a header row "key,description", then one row per
+// entry with its key and its whole description (trailing white space
+// gone). A line that those two would not give back (text outside the
+// column layout, a control character, a key that begins with a blank)
+// goes whole into a third column, "line", with its key and description
+// left empty; that column is written only when some line needs it. UTF-8
+// without a byte order mark, each row ended by CR LF.
 #pragma once
 
 #include <string>

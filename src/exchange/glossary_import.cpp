@@ -7,15 +7,17 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
-#include "entry/windows_1252.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
 
 namespace {
 
-constexpr std::size_t KeyColumns = KeyFieldSize - 1;                  // 7
-constexpr std::size_t DescriptionColumns = DescriptionFieldSize - 1;  // 69
+constexpr std::size_t KeyBytes = KeyWidth;  // 7
+constexpr std::size_t DescriptionBytes = MaxImportDescription;
+// What a line of a glossary file cannot hold: its ends, and Ctrl-Z, which
+// ends the file's data.
+constexpr std::string_view NotInALine = "\r\n\x1A";
 // How much of a rejected field the preview keeps to show.
 constexpr std::size_t ShownBytes = 120;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -94,32 +96,42 @@ std::uint64_t HeadOf(std::string_view line) {
 // The glossary's key of a line, as LineToFields reads it.
 std::string_view KeyOf(std::string_view line) {
   if (line.size() < 2) return {};
-  return TrimmedRight(line.substr(1, KeyColumns));
+  return TrimmedRight(line.substr(1, KeyBytes));
 }
 
 class PreviewBuilder {
  public:
-  PreviewBuilder(ImportPreview& preview, const EntryList& glossary, TextConverter& converter)
-      : preview_(preview), glossary_(glossary), converter_(converter) {}
+  PreviewBuilder(ImportPreview& preview, const EntryList& glossary, TextConverter& converter,
+                 FirstRow firstRow)
+      : preview_(preview), glossary_(glossary), converter_(converter), firstRow_(firstRow) {}
 
   void Row(const TableRow& row) {
     if (row.blank) {
       ++preview_.blankRows;
       return;
     }
-    if (row.number == 1 && row.columns >= 2 && SameWord(row.first, "key") &&
-        SameWord(row.second, "description")) {
-      preview_.header = true;
-      return;
+    if (row.number == 1) {
+      preview_.firstRowRead = true;
+      const bool named =
+          row.columns >= 2 && SameWord(row.first, "key") && SameWord(row.second, "description");
+      if (firstRow_ == FirstRow::Header || (firstRow_ == FirstRow::Detect && named)) {
+        preview_.header = true;
+        preview_.lineColumn = row.columns >= 3 && SameWord(row.third, "line");
+        return;
+      }
     }
     ImportRow& out = preview_.rows.emplace_back();
     out.number = row.number;
-    out.reason = Check(row, out.line);
+    out.whole = preview_.lineColumn && !row.third.empty();
+    out.reason = out.whole ? CheckLine(row.third, out.line) : Check(row, out.line);
     if (out.reason != RejectReason::None) {
       out.group = ImportGroup::Rejected;
       out.line.clear();
       out.key = Shown(row.first);
-      if (row.columns >= 2) out.description = Shown(row.second);
+      if (out.whole)
+        out.description = Shown(row.third);
+      else if (row.columns >= 2)
+        out.description = Shown(row.second);
     } else {
       out.group = GroupOf(out.line);
       if (out.group != ImportGroup::Present)
@@ -163,7 +175,8 @@ class PreviewBuilder {
   }
 
  private:
-  // Why the row cannot be an entry, or None with its line in `line`.
+  // Why the row's key and description make no entry, or None with its
+  // line in `line`.
   RejectReason Check(const TableRow& row, std::string& line) {
     if (row.columns < 2) return RejectReason::TooFewColumns;
     const std::string_view key = TrimmedRight(row.first);
@@ -185,17 +198,21 @@ class PreviewBuilder {
       keyBytes_ = key;
       descriptionBytes_ = description;
     }
-    if (keyBytes_.size() > KeyColumns) return RejectReason::KeyTooLong;
-    if (descriptionBytes_.size() > DescriptionColumns) return RejectReason::DescriptionTooLong;
+    return LineOfFields(keyBytes_, descriptionBytes_, line);
+  }
 
-    EntryFields fields;
-    // Capitals as typing makes them.
-    const auto upper = [](char c) {
-      return static_cast<char>(UpperCase1252(static_cast<unsigned char>(c)));
-    };
-    std::transform(keyBytes_.begin(), keyBytes_.end(), fields.key, upper);
-    std::transform(descriptionBytes_.begin(), descriptionBytes_.end(), fields.description, upper);
-    line = FieldsToLine(fields).View();
+  // Why a line column makes no entry line, or None with its line in `line`.
+  // Any byte a glossary file holds is taken; UTF-8 text gives its control
+  // characters as their pictures (see TextConverter::LineToUtf8).
+  RejectReason CheckLine(std::string_view text, std::string& line) {
+    line.clear();
+    if (preview_.encoding == TextEncoding::Utf8) {
+      if (!converter_.LineFromUtf8(text, line)) return RejectReason::NotWindows1252;
+    } else {
+      line = text;
+    }
+    if (line.find_first_of(NotInALine) != std::string::npos) return RejectReason::LineEnd;
+    if (line.size() > static_cast<std::size_t>(MaxLineLength)) return RejectReason::LineTooLong;
     return RejectReason::None;
   }
 
@@ -283,6 +300,7 @@ class PreviewBuilder {
   ImportPreview& preview_;
   const EntryList& glossary_;
   TextConverter& converter_;
+  FirstRow firstRow_;
   std::string keyBytes_;
   std::string descriptionBytes_;
   bool ascending_ = true;  // the candidates' lines strictly ascending so far
@@ -291,6 +309,38 @@ class PreviewBuilder {
 };
 
 }  // namespace
+
+RejectReason LineOfFields(std::string_view key, std::string_view description, std::string& line) {
+  line.clear();
+  key = TrimmedRight(key);
+  description = TrimmedRight(description);
+  if (key.empty()) return RejectReason::EmptyKey;
+  if (description.empty()) return RejectReason::EmptyDescription;
+  if (HasControl1252(key) || HasControl1252(description)) return RejectReason::ControlCharacter;
+  if (key.front() == ' ') return RejectReason::KeyStartsWithBlank;
+  if (key.size() > KeyBytes) return RejectReason::KeyTooLong;
+  if (description.size() > DescriptionBytes) return RejectReason::DescriptionTooLong;
+  line.reserve(DescriptionColumn - 1 + description.size());
+  line += ' ';
+  line += key;
+  line.resize(DescriptionColumn - 1, ' ');
+  line += description;
+  return RejectReason::None;
+}
+
+LineFieldViews FieldsOfLine(std::string_view line) {
+  const auto columns = [line](std::size_t from, std::size_t count) {
+    return from < line.size() ? TrimmedRight(line.substr(from, count)) : std::string_view();
+  };
+  return {columns(KeyColumn - 1, KeyBytes), columns(DescriptionColumn - 1, std::string_view::npos)};
+}
+
+bool InColumnLayout(std::string_view line) {
+  const LineFieldViews fields = FieldsOfLine(line);
+  std::string rebuilt;
+  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+         rebuilt == line;
+}
 
 std::string_view ReasonText(RejectReason reason) {
   switch (reason) {
@@ -306,16 +356,22 @@ std::string_view ReasonText(RejectReason reason) {
       return "control character";
     case RejectReason::NotWindows1252:
       return "character that Windows-1252 cannot hold";
+    case RejectReason::KeyStartsWithBlank:
+      return "key that begins with a blank";
     case RejectReason::KeyTooLong:
       return "key longer than 7 characters";
     case RejectReason::DescriptionTooLong:
-      return "description longer than 69 characters";
+      return "description longer than 246 characters";
+    case RejectReason::LineEnd:
+      return "line end or Ctrl-Z in the line";
+    case RejectReason::LineTooLong:
+      return "line longer than 255 characters";
   }
   return "";
 }
 
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
-                            const EntryList& glossary) {
+                            const EntryList& glossary, FirstRow firstRow) {
   ImportPreview preview;
   if (bytes.starts_with(ByteOrderMark)) {
     preview.byteOrderMark = true;
@@ -324,15 +380,32 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
   TextConverter converter;
   if (!converter.Ready() && !IsAscii(bytes)) preview.noConverter = true;
   preview.encoding = converter.IsUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-  preview.format = format.has_value() ? *format : SniffFormat(bytes);
+  if (!format.has_value())
+    preview.format = SniffFormat(bytes);
+  else if (*format == TableFormat::Csv && SemicolonSeparated(bytes))
+    preview.format = TableFormat::Semicolon;
+  else
+    preview.format = *format;
 
   // Room for every row at once: a row ends at a line end.
   preview.rows.reserve(LineEndCount(bytes) + 1);
-  PreviewBuilder builder(preview, glossary, converter);
+  PreviewBuilder builder(preview, glossary, converter, firstRow);
   preview.outOfMemory =
       !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
   builder.Finish();
   return preview;
+}
+
+TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> format,
+                         const EntryList& glossary)
+    : bytes_(bytes),
+      format_(format),
+      glossary_(glossary),
+      preview_(PreviewImport(bytes, format, glossary)) {}
+
+void TableImport::SetHeader(bool header) {
+  if (header == preview_.header || !preview_.firstRowRead) return;
+  preview_ = PreviewImport(bytes_, format_, glossary_, header ? FirstRow::Header : FirstRow::Entry);
 }
 
 ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,

@@ -2,10 +2,13 @@
 // before anything changes (the preview), and doing it.
 //
 // Each row's first two columns are a key and a description; further
-// columns are ignored. They are taken as typed entries are: trailing white
-// space goes, small letters become capitals (Windows-1252 letters too), and
-// the line is built by FieldsToLine. A first row "key,description" in any
-// case is a header and no entry. A row whose fields are all empty is no row.
+// columns are ignored, but for a third column that the header names
+// "line": where a row has one, it is the entry line whole. The table's
+// text is taken as it stands (an imported row is file content, not
+// typing): only trailing white space goes, and the line is built as the
+// Add dialog builds it. A first row "key,description" in any case is a
+// header and no entry, unless the user says otherwise. A row whose fields
+// are all empty is no row.
 #pragma once
 
 #include <array>
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/entry_line.h"
 #include "entry/entry_list.h"
 #include "entry/line_batch.h"
 #include "exchange/table_text.h"
@@ -30,6 +34,9 @@ enum class ImportGroup : std::uint8_t {
 };
 inline constexpr int ImportGroupCount = 4;
 
+// The longest description a line holds: from column 10 to the 255th byte.
+inline constexpr int MaxImportDescription = MaxLineLength - DescriptionColumn + 1;  // 246
+
 enum class RejectReason : std::uint8_t {
   None,
   TooFewColumns,
@@ -37,8 +44,13 @@ enum class RejectReason : std::uint8_t {
   EmptyDescription,
   ControlCharacter,
   NotWindows1252,
+  KeyStartsWithBlank,
   KeyTooLong,
   DescriptionTooLong,
+  // Of a line column: a glossary file cannot hold a CR, an LF or a Ctrl-Z
+  // inside a line, nor more than 255 bytes.
+  LineEnd,
+  LineTooLong,
 };
 
 // What the user is told for a reason.
@@ -54,14 +66,23 @@ inline constexpr int RepeatedKeyChoiceCount = 3;
 
 enum class TextEncoding : std::uint8_t { Utf8, Windows1252 };
 
+// What the first row of a table is.
+enum class FirstRow : std::uint8_t {
+  Detect,  // a header when its first two fields are "key" and "description" in any case
+  Header,  // a header, whatever it holds
+  Entry,   // a row like the others
+};
+
 struct ImportRow {
   int number = 0;  // the row's number in the table, the header being row 1
   ImportGroup group = ImportGroup::New;
   RejectReason reason = RejectReason::None;
+  bool whole = false;  // the row's line column gives its line
   // An accepted row: the entry line it makes (Windows-1252 bytes).
   std::string line;
-  // A rejected row: its first two fields as the table has them, as UTF-8
-  // and cut to a length that can be shown.
+  // A rejected row: its key and its description (or, for a line column,
+  // that line) as the table has them, as UTF-8 and cut to a length that
+  // can be shown.
   std::string key;
   std::string description;
 };
@@ -77,7 +98,9 @@ struct ImportPreview {
   TableFormat format = TableFormat::Csv;
   TextEncoding encoding = TextEncoding::Utf8;
   bool byteOrderMark = false;
-  bool header = false;
+  bool header = false;          // the first row was taken as a header
+  bool lineColumn = false;      // the header's third field is "line" in any case
+  bool firstRowRead = false;    // the table has a first row that is not blank: it may be a header
   int blankRows = 0;            // rows whose fields were all empty, passed over
   std::vector<ImportRow> rows;  // every other row in table order, header left out
   // The indexes in `rows` of the New and SameKey rows, in ascending order of
@@ -97,11 +120,46 @@ struct ImportPreview {
 };
 
 // Works out what importing `bytes` into `glossary` would do. `format` is the
-// one the file's name asks for, or none to sniff it from the first line.
-// The bytes are UTF-8 (a leading byte order mark is skipped) or, when they
-// are not valid UTF-8, Windows-1252. Changes nothing.
+// one the file's name asks for, or none to sniff it from the first line; a
+// CSV whose first line holds semicolons and no comma or tab is read with
+// semicolons. The bytes are UTF-8 (a leading byte order mark is skipped)
+// or, when they are not valid UTF-8, Windows-1252. Changes nothing.
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
-                            const EntryList& glossary);
+                            const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
+
+// One import while its preview is shown: the table's bytes (which must
+// outlive it), the format its name asks for, the glossary (unchanged while
+// this lives), and the preview under the user's choice of header row.
+class TableImport {
+ public:
+  TableImport(std::string_view bytes, std::optional<TableFormat> format, const EntryList& glossary);
+
+  const ImportPreview& Preview() const { return preview_; }
+  // Takes the first row as a header or as a row; the preview is worked out
+  // again when that changes what it is.
+  void SetHeader(bool header);
+
+ private:
+  std::string_view bytes_;
+  std::optional<TableFormat> format_;
+  const EntryList& glossary_;
+  ImportPreview preview_;
+};
+
+// The entry line that a key and a description make (Windows-1252 bytes): a
+// blank, the key filled with blanks to 7, a blank and the description, each
+// without trailing white space; or, with `line` empty, why they make none
+// (EmptyKey, EmptyDescription, ControlCharacter for the bytes 0-31, 127
+// and the five that Windows-1252 leaves undefined, KeyStartsWithBlank,
+// KeyTooLong, DescriptionTooLong: the first that applies).
+RejectReason LineOfFields(std::string_view key, std::string_view description, std::string& line);
+
+// The key and the whole description of a line (columns 2-8 and 10 to its
+// end), each without trailing white space: what LineOfFields takes back.
+LineFieldViews FieldsOfLine(std::string_view line);
+// Whether LineOfFields gives the line back from its FieldsOfLine: only such
+// a line travels in a table's key and description columns.
+bool InColumnLayout(std::string_view line);
 
 // The lines an import took out of the glossary and put in: enough to take
 // it back (EntryEdit of the two, swapped) or do it again.

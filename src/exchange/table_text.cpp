@@ -12,9 +12,24 @@ namespace {
 
 constexpr char Tab = '\t';
 constexpr char Comma = ',';
+constexpr char Semicolon = ';';
 constexpr char Quote = '"';
 
-char DelimiterOf(TableFormat format) { return format == TableFormat::Tsv ? Tab : Comma; }
+char DelimiterOf(TableFormat format) {
+  switch (format) {
+    case TableFormat::Csv:
+      break;
+    case TableFormat::Semicolon:
+      return Semicolon;
+    case TableFormat::Tsv:
+      return Tab;
+  }
+  return Comma;
+}
+
+std::string_view FirstLine(std::string_view bytes) {
+  return bytes.substr(0, bytes.find_first_of("\r\n"));
+}
 
 bool EndsWith(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
@@ -37,10 +52,12 @@ struct RowState {
   TableRow row;
   std::string first;
   std::string second;
+  std::string third;
 
   void Field(const char* text, std::size_t size) {
     if (row.columns == 0) first.assign(text, size);
     if (row.columns == 1) second.assign(text, size);
+    if (row.columns == 2) third.assign(text, size);
     if (size > 0) row.blank = false;
     ++row.columns;
   }
@@ -49,11 +66,13 @@ struct RowState {
     ++row.number;
     row.first = first;
     row.second = second;
+    row.third = third;
     (*handler)(row);
     row.columns = 0;
     row.blank = true;
     first.clear();
     second.clear();
+    third.clear();
   }
 };
 
@@ -73,10 +92,14 @@ struct SpecialBytes {
 
 bool NeedsQuotes(std::string_view field, TableFormat format) {
   static const SpecialBytes csv(Comma);
+  static const SpecialBytes semicolon(Semicolon);
   static const SpecialBytes tsv(Tab);
   if (field.empty()) return false;
   if (field.front() == ' ' || field.back() == ' ') return true;
-  const std::array<bool, 256>& special = (format == TableFormat::Tsv ? tsv : csv).is;
+  const SpecialBytes& table = format == TableFormat::Tsv         ? tsv
+                              : format == TableFormat::Semicolon ? semicolon
+                                                                 : csv;
+  const std::array<bool, 256>& special = table.is;
   return std::any_of(field.begin(), field.end(),
                      [&special](char c) { return special[static_cast<unsigned char>(c)]; });
 }
@@ -90,11 +113,17 @@ std::optional<TableFormat> FormatOfName(std::string_view fileName) {
 }
 
 TableFormat SniffFormat(std::string_view bytes) {
-  const std::size_t end = bytes.find_first_of("\r\n");
-  const std::string_view first = bytes.substr(0, end);
+  const std::string_view first = FirstLine(bytes);
   const auto tabs = std::count(first.begin(), first.end(), Tab);
   const auto commas = std::count(first.begin(), first.end(), Comma);
-  return tabs > commas ? TableFormat::Tsv : TableFormat::Csv;
+  if (tabs > commas) return TableFormat::Tsv;
+  return SemicolonSeparated(bytes) ? TableFormat::Semicolon : TableFormat::Csv;
+}
+
+bool SemicolonSeparated(std::string_view bytes) {
+  const std::string_view first = FirstLine(bytes);
+  return first.find(Semicolon) != std::string_view::npos &&
+         first.find_first_of("\t,") == std::string_view::npos;
 }
 
 bool ReadTable(std::string_view bytes, TableFormat format,

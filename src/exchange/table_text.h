@@ -1,6 +1,8 @@
 // Tables of text as spreadsheets and other glossary tools exchange them:
-// CSV (RFC 4180: comma, fields in double quotes where needed, CR LF) and
-// TSV (the same with a tab). libcsv reads and writes the fields.
+// CSV (RFC 4180: comma, fields in double quotes where needed, CR LF), the
+// same with semicolons (as spreadsheets write it where the comma is the
+// decimal sign) and TSV (the same with a tab). libcsv reads and writes the
+// fields.
 #pragma once
 
 #include <functional>
@@ -10,21 +12,26 @@
 
 namespace mirexa {
 
-enum class TableFormat { Csv, Tsv };
+enum class TableFormat { Csv, Semicolon, Tsv };
 
 // The format that a file's name asks for: ".csv" is CSV, ".tsv" and ".tab"
 // are TSV, in any case; any other name says nothing.
 std::optional<TableFormat> FormatOfName(std::string_view fileName);
 // The format of a table read from its first line: TSV when that line holds
-// more tabs than commas, CSV otherwise.
+// more tabs than commas; semicolons when it holds semicolons and no comma or
+// tab; CSV otherwise.
 TableFormat SniffFormat(std::string_view bytes);
+// Whether the first line holds semicolons and no comma or tab: a table that
+// a spreadsheet wrote with semicolons, whatever its name says.
+bool SemicolonSeparated(std::string_view bytes);
 
 // One row as the reader hands it on; its texts are valid only during the call.
 struct TableRow {
   int number = 0;          // 1 for the first row that has a field
   int columns = 0;         // how many fields the row has
-  std::string_view first;  // the first two fields ("" where there is none)
+  std::string_view first;  // the first three fields ("" where there is none)
   std::string_view second;
+  std::string_view third;
   bool blank = true;  // every field is empty
 };
 

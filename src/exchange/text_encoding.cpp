@@ -43,6 +43,36 @@ bool Convert(iconv_t converter, std::string_view in, std::string& out, std::size
   return true;
 }
 
+// The control pictures: U+2400 + the code for 0-31, U+2421 for 127. In
+// UTF-8 all of them are E2 90 and one more byte.
+constexpr unsigned char PictureLead = 0xE2;
+constexpr unsigned char PictureSecond = 0x90;
+constexpr unsigned char DeletePicture = 0xA1;
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+bool IsUndefined1252(unsigned char byte) {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+// The byte that the character at the start of `text` stands for in a line,
+// when it is a control picture or an undefined byte's C1 control (its
+// UTF-8 length in `length`); -1 otherwise.
+int LineByteAt(std::string_view text, std::size_t& length) {
+  const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text.size() >= 3 && at(0) == PictureLead && at(1) == PictureSecond) {
+    length = 3;
+    if (at(2) >= 0x80 && at(2) <= 0x9F) return at(2) - 0x80;
+    if (at(2) == DeletePicture) return 0x7F;
+    return -1;
+  }
+  if (text.size() >= 2 && at(0) == 0xC2 && IsUndefined1252(at(1))) {
+    length = 2;
+    return at(1);
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool IsAscii(std::string_view bytes) {
@@ -134,6 +164,45 @@ bool TextConverter::ToWindows1252(std::string_view text, std::string& out) {
   if (Convert(Of(toWindows1252_), text, out, consumed)) return true;
   out.resize(before);
   return false;
+}
+
+void TextConverter::LineToUtf8(std::string_view line, std::string& out) {
+  std::string text;
+  ToUtf8(line, text);
+  // A byte below 128 is always a character of its own in UTF-8.
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!IsControl(byte)) {
+      out += c;
+      continue;
+    }
+    out += static_cast<char>(PictureLead);
+    out += static_cast<char>(PictureSecond);
+    out += static_cast<char>(byte == 0x7F ? DeletePicture : 0x80 + byte);
+  }
+}
+
+bool TextConverter::LineFromUtf8(std::string_view text, std::string& out) {
+  const std::size_t before = out.size();
+  std::size_t start = 0;  // the text not converted yet begins here
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Both kinds begin with a lead byte, so a match is a whole character.
+    std::size_t length = 0;
+    const int byte = LineByteAt(text.substr(i), length);
+    if (byte < 0) continue;
+    if (!ToWindows1252(text.substr(start, i - start), out)) {
+      out.resize(before);
+      return false;
+    }
+    out += static_cast<char>(byte);
+    i += length - 1;
+    start = i + 1;
+  }
+  if (!ToWindows1252(text.substr(start), out)) {
+    out.resize(before);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mirexa

@@ -34,6 +34,18 @@ class TextConverter {
   // (or is not UTF-8).
   bool ToWindows1252(std::string_view text, std::string& out);
 
+  // Appends a whole entry line (any bytes) to `out` as UTF-8 that every
+  // table and spreadsheet carries as text: as ToUtf8, with the control
+  // characters 0-31 and 127 written as their pictures U+2400-U+241F and
+  // U+2421, which no Windows-1252 text holds.
+  void LineToUtf8(std::string_view line, std::string& out);
+  // The way back: appends the bytes of `text` (UTF-8) to `out`, the control
+  // pictures and the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D
+  // becoming their bytes, every other character its Windows-1252 byte
+  // (control characters included). False, with `out` as it was, when a
+  // character has none.
+  bool LineFromUtf8(std::string_view text, std::string& out);
+
  private:
   void* toUtf8_;
   void* toWindows1252_;

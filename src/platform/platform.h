@@ -25,7 +25,7 @@ namespace mirexa {
 
 class PlatformWindow;
 class ScrollListWindow;
-struct ImportPreview;
+class TableImport;
 enum class RepeatedKeyChoice : std::uint8_t;
 
 // The numbers that cross the seam are distinct types, so that one kind can
@@ -211,15 +211,17 @@ class Platform {
                                       std::string_view caption, std::string& path,
                                       std::string_view patterns = {}) = 0;
 
-  // Shows what an import would do: its rows in their four groups with their
-  // counts and reasons, and for the rows whose key is already in the
+  // Shows what an import would do, from `import`'s preview: its rows in
+  // their four groups with their counts and reasons, whether the first row
+  // is taken as a header (the user may change that: `import` then works the
+  // preview out again), and for the rows whose key is already in the
   // glossary the choice of what becomes of them, preset with `choice`.
-  // Returns IdOk with the chosen `choice` when confirmed; otherwise IdCancel
-  // with `choice` unchanged, also when it cannot be shown (as here, for a
-  // platform that has no such dialog).
+  // Returns IdOk with the chosen `choice` when confirmed, `import` holding
+  // the preview that was shown last; otherwise IdCancel with `choice`
+  // unchanged, also when it cannot be shown (as here, for a platform that
+  // has no such dialog).
   virtual DialogResult ImportPreviewDialog(WindowElement* /*owner*/, std::string_view /*fileName*/,
-                                           const ImportPreview& /*preview*/,
-                                           RepeatedKeyChoice& /*choice*/) {
+                                           TableImport& /*import*/, RepeatedKeyChoice& /*choice*/) {
     return IdCancel;
   }
 

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -45,8 +46,14 @@ class GroupModel : public QAbstractTableModel {
  public:
   GroupModel(const ImportPreview& preview, ImportGroup group, QObject* parent)
       : QAbstractTableModel(parent), preview_(preview), group_(group) {
-    for (std::size_t i = 0; i < preview.rows.size(); ++i)
-      if (preview.rows[i].group == group) rows_.push_back(i);
+    FindRows();
+  }
+
+  // The preview has been worked out again.
+  void Reset() {
+    beginResetModel();
+    FindRows();
+    endResetModel();
   }
 
   int rowCount(const QModelIndex& parent) const override {
@@ -80,12 +87,19 @@ class GroupModel : public QAbstractTableModel {
     if (index.column() == 3) return QString::fromLatin1(ReasonText(row.reason));
     if (row.group == ImportGroup::Rejected)
       return ShownText(index.column() == 1 ? row.key : row.description);
-    EntryFields fields;
-    LineToFields(row.line, fields);
+    // A line outside the column layout is shown whole, as the description.
+    if (!InColumnLayout(row.line)) return index.column() == 1 ? QString() : DisplayText(row.line);
+    const LineFieldViews fields = FieldsOfLine(row.line);
     return DisplayText(index.column() == 1 ? fields.key : fields.description);
   }
 
  private:
+  void FindRows() {
+    rows_.clear();
+    for (std::size_t i = 0; i < preview_.rows.size(); ++i)
+      if (preview_.rows[i].group == group_) rows_.push_back(i);
+  }
+
   const ImportPreview& preview_;
   ImportGroup group_;
   std::vector<std::size_t> rows_;
@@ -115,31 +129,25 @@ QString GroupTitle(ImportGroup group, int count) {
   return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(GroupName(group))).arg(count);
 }
 
-ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, const ImportPreview& preview,
+ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& import,
                                          RepeatedKeyChoice choice, QWidget* parent)
-    : QDialog(parent), preview_(preview) {
+    : QDialog(parent), import_(import), fileName_(fileName) {
   setWindowTitle(QStringLiteral("Import preview"));
   setObjectName(QStringLiteral("ImportPreview"));
   auto* layout = new QVBoxLayout(this);
+  const ImportPreview& preview = import.Preview();
 
-  QStringList facts;
-  facts << (preview.format == TableFormat::Tsv ? QStringLiteral("TSV") : QStringLiteral("CSV"));
-  facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                   : QStringLiteral("Windows-1252"));
-  if (preview.header) facts << QStringLiteral("header row skipped");
-  if (preview.blankRows > 0)
-    facts << QStringLiteral("%1 blank rows passed over").arg(preview.blankRows);
-  const int rows = static_cast<int>(preview.rows.size());
-  summary_ = new QLabel(QStringLiteral("%1\n%2 %3 read (%4).")
-                            .arg(fileName)
-                            .arg(rows)
-                            .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                            .arg(facts.join(QStringLiteral(", "))),
-                        this);
+  summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("Summary"));
   summary_->setTextFormat(Qt::PlainText);
   summary_->setWordWrap(true);
   layout->addWidget(summary_);
+
+  header_ = new QCheckBox(QStringLiteral("&First row is a header"), this);
+  header_->setObjectName(QStringLiteral("Header"));
+  header_->setChecked(preview.header);
+  header_->setEnabled(preview.firstRowRead);
+  layout->addWidget(header_);
 
   groups_ = new QTabWidget(this);
   groups_->setObjectName(QStringLiteral("Groups"));
@@ -163,25 +171,24 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, const ImportPr
       view->setColumnWidth(2, metrics.horizontalAdvance(QString(30, u'W')));
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     views_[static_cast<std::size_t>(g)] = view;
-    groups_->addTab(view, GroupTitle(group, preview.Count(group)));
+    groups_->addTab(view, QString());
   }
   layout->addWidget(groups_, 1);
 
-  auto* box = new QGroupBox(QStringLiteral("Rows whose key is already in the glossary"), this);
-  box->setObjectName(QStringLiteral("RepeatedKeys"));
-  auto* boxLayout = new QVBoxLayout(box);
+  repeatedKeys_ = new QGroupBox(QStringLiteral("Rows whose key is already in the glossary"), this);
+  repeatedKeys_->setObjectName(QStringLiteral("RepeatedKeys"));
+  auto* boxLayout = new QVBoxLayout(repeatedKeys_);
   choiceGroup_ = new QButtonGroup(this);
   const char* texts[] = {"&Add them beside the existing entries",
                          "&Replace the existing entries of their keys", "&Skip them"};
   for (int c = 0; c < RepeatedKeyChoiceCount; ++c) {
-    auto* button = new QRadioButton(QString::fromLatin1(texts[c]), box);
+    auto* button = new QRadioButton(QString::fromLatin1(texts[c]), repeatedKeys_);
     choices_[static_cast<std::size_t>(c)] = button;
     choiceGroup_->addButton(button, c);
     boxLayout->addWidget(button);
   }
   ChoiceButton(choice)->setChecked(true);
-  box->setEnabled(preview.Count(ImportGroup::SameKey) > 0);
-  layout->addWidget(box);
+  layout->addWidget(repeatedKeys_);
 
   outcome_ = new QLabel(this);
   outcome_->setObjectName(QStringLiteral("Outcome"));
@@ -191,13 +198,53 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, const ImportPr
   connect(choiceGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) ShowOutcome();
   });
-  ShowOutcome();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+
+  ShowPreview();
+  connect(header_, &QCheckBox::toggled, this, [this](bool checked) {
+    import_.SetHeader(checked);
+    for (QTableView* view : views_) static_cast<GroupModel*>(view->model())->Reset();
+    ShowPreview();
+  });
+  resize(720, 520);
+}
+
+void ImportPreviewDialog::ShowPreview() {
+  const ImportPreview& preview = import_.Preview();
+  QStringList facts;
+  switch (preview.format) {
+    case TableFormat::Csv:
+      facts << QStringLiteral("CSV");
+      break;
+    case TableFormat::Semicolon:
+      facts << QStringLiteral("CSV with semicolons");
+      break;
+    case TableFormat::Tsv:
+      facts << QStringLiteral("TSV");
+      break;
+  }
+  facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                   : QStringLiteral("Windows-1252"));
+  if (preview.header) facts << QStringLiteral("header row skipped");
+  if (preview.blankRows > 0)
+    facts << QStringLiteral("%1 blank rows passed over").arg(preview.blankRows);
+  const int rows = static_cast<int>(preview.rows.size());
+  summary_->setText(QStringLiteral("%1\n%2 %3 read (%4).")
+                        .arg(fileName_)
+                        .arg(rows)
+                        .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                        .arg(facts.join(QStringLiteral(", "))));
+
+  for (int g = 0; g < ImportGroupCount; ++g)
+    groups_->setTabText(
+        g, GroupTitle(static_cast<ImportGroup>(g), preview.Count(static_cast<ImportGroup>(g))));
+  repeatedKeys_->setEnabled(preview.Count(ImportGroup::SameKey) > 0);
+  ShowOutcome();
 
   // The first group that holds rows is the one shown first.
   for (int g = 0; g < ImportGroupCount; ++g) {
@@ -206,7 +253,6 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, const ImportPr
       break;
     }
   }
-  resize(720, 520);
 }
 
 RepeatedKeyChoice ImportPreviewDialog::Choice() const {
@@ -215,7 +261,7 @@ RepeatedKeyChoice ImportPreviewDialog::Choice() const {
 }
 
 void ImportPreviewDialog::ShowOutcome() {
-  const ImportOutcome& o = preview_.Outcome(Choice());
+  const ImportOutcome& o = import_.Preview().Outcome(Choice());
   QString text;
   if (o.added == 0 && o.removed == 0) {
     text = QStringLiteral("OK changes nothing in the glossary.");
@@ -237,14 +283,13 @@ void ImportPreviewDialog::ShowOutcome() {
 }
 
 DialogResult QtPlatform::ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
-                                             const ImportPreview& preview,
-                                             RepeatedKeyChoice& choice) {
+                                             TableImport& import, RepeatedKeyChoice& choice) {
   QWidget* parent = WidgetOf(owner);
   if (parent == nullptr) parent = mainWindow_;
   // File names are bytes; they are shown in the system's file-name encoding.
   const QString name =
       QFile::decodeName(QByteArray(fileName.data(), static_cast<qsizetype>(fileName.size())));
-  mirexa::ImportPreviewDialog dialog(name, preview, choice, parent);
+  mirexa::ImportPreviewDialog dialog(name, import, choice, parent);
   if (dialog.exec() != QDialog::Accepted) return IdCancel;
   choice = dialog.Choice();
   return IdOk;

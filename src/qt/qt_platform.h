@@ -34,8 +34,7 @@ class QtPlatform : public Platform {
   DialogResult FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
-                                   const ImportPreview& preview,
-                                   RepeatedKeyChoice& choice) override;
+                                   TableImport& import, RepeatedKeyChoice& choice) override;
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;

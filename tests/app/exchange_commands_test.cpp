@@ -58,7 +58,7 @@ TEST_F(AppTest, ImportAndExportReachTheActiveDocument) {
 
   frame->Command(CmdFileNew);
   platform->fileDialogAnswers.push_back({IdOk, out});
-  platform->importPreviewAnswers.push_back({IdOk, RepeatedKeyChoice::AddBeside});
+  platform->importPreviewAnswers.push_back({IdOk, RepeatedKeyChoice::AddBeside, {}});
   frame->Command(CmdImport);
   const DocumentWindow* second = frame->Documents().back().get();
   ASSERT_EQ(second->OwnedList()->LineCount(), 1);

@@ -11,10 +11,11 @@ namespace {
 
 class ExchangeTest : public DocumentTest {
  protected:
-  void AnswerPreview(RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside) {
-    platform.importPreviewAnswers.push_back({IdOk, choice});
+  void AnswerPreview(RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside,
+                     std::optional<bool> header = {}) {
+    platform.importPreviewAnswers.push_back({IdOk, choice, header});
   }
-  void CancelPreview() { platform.importPreviewAnswers.push_back({IdCancel, {}}); }
+  void CancelPreview() { platform.importPreviewAnswers.push_back({IdCancel, {}, {}}); }
   // A table file in the temporary directory.
   std::string Table(const std::string& name, const std::string& bytes) {
     const std::string path = dir.File(name);
@@ -27,7 +28,7 @@ TEST_F(ExchangeTest, ImportAddsTheEntriesOnOk) {
   DocumentWindow& document = DocumentWith({Line("M", "MIDDLE")});
   document.SetCurrentRow(0);
   const std::string path =
-      Table("in.csv", "key,description\r\nzed,last\r\nabc,first\r\nm,middle\r\n");
+      Table("in.csv", "key,description\r\nZED,LAST\r\nABC,FIRST\r\nM,MIDDLE\r\n");
   AnswerFile(path);
   AnswerPreview();
   document.HandleCommand(CmdImport);
@@ -55,7 +56,7 @@ TEST_F(ExchangeTest, ImportAddsTheEntriesOnOk) {
 
 TEST_F(ExchangeTest, TheChoiceReachesTheGlossary) {
   DocumentWindow& document = DocumentWith({Line("ABC", "OLD")});
-  AnswerFile(Table("in.tsv", "abc\tnew\r\n"));
+  AnswerFile(Table("in.tsv", "ABC\tNEW\r\n"));
   AnswerPreview(RepeatedKeyChoice::Replace);
   document.ImportFile();
   EXPECT_EQ(Lines(document), std::vector<std::string>{Line("ABC", "NEW")});
@@ -67,7 +68,7 @@ TEST_F(ExchangeTest, AnImportWhileFilteredKeepsTheFilterOverTheWholeGlossary) {
   document.OpenFilter();
   document.SetFilterText("red");
   ASSERT_EQ(document.RowCount(), 1);
-  AnswerFile(Table("in.csv", "car,red car\r\ncat,meow\r\n"));
+  AnswerFile(Table("in.csv", "CAR,RED CAR\r\nCAT,MEOW\r\n"));
   AnswerPreview();
   document.ImportFile();
   EXPECT_EQ(Lines(document).size(), 4u);
@@ -78,6 +79,17 @@ TEST_F(ExchangeTest, AnImportWhileFilteredKeepsTheFilterOverTheWholeGlossary) {
   EXPECT_EQ(document.MapToSource(document.CurrentRow()), 0);
   EXPECT_EQ(document.MapToSource(1), 1);
   EXPECT_EQ(Lines(document)[1], Line("CAR", "RED CAR"));
+}
+
+TEST_F(ExchangeTest, WhatOkAppliesIsThePreviewShownLast) {
+  // The user marks a first row that is not "key,description" as a header.
+  DocumentWindow& document = NewDocument();
+  AnswerFile(Table("in.csv", "Term,Meaning\r\nabc,one\r\n"));
+  AnswerPreview(RepeatedKeyChoice::AddBeside, true);
+  document.ImportFile();
+  EXPECT_FALSE(platform.importPreviews[0].preview.header);
+  EXPECT_EQ(platform.importPreviews[0].preview.rows.size(), 2u);
+  EXPECT_EQ(Lines(document), std::vector<std::string>{Line("abc", "one")});
 }
 
 TEST_F(ExchangeTest, CancelChangesNothing) {
@@ -96,7 +108,7 @@ TEST_F(ExchangeTest, CancelChangesNothing) {
 
 TEST_F(ExchangeTest, AnImportThatAddsNothingLeavesTheMarkAlone) {
   DocumentWindow& document = DocumentWith({Line("A", "1")});
-  AnswerFile(Table("in.csv", "a,1\r\nonly\r\n"));
+  AnswerFile(Table("in.csv", "A,1\r\nonly\r\n"));
   AnswerPreview();
   document.ImportFile();
   EXPECT_FALSE(document.IsModified());
@@ -166,7 +178,8 @@ TEST_F(ExchangeTest, ExportFailureIsReportedAndEmptyGlossariesAreNotExported) {
   document.ExportFile();
   EXPECT_EQ(platform.fileDialogs[0].pathIn, "");  // untitled: no name to offer
   ASSERT_EQ(platform.messageBoxes.size(), 1u);
-  EXPECT_EQ(platform.messageBoxes[0].text, "Unable to create file\r" + out);
+  EXPECT_EQ(platform.messageBoxes[0].text,
+            "Unable to create file\r" + out + "\rNo such file or directory");
   EXPECT_FALSE(FileExists(out));
 }
 

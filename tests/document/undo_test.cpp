@@ -263,9 +263,9 @@ TEST_F(UndoTest, ANewListStartsANewHistory) {
 TEST_F(UndoTest, AnImportIsOneStep) {
   DocumentWindow& document = Opened({A, B, C});
   document.SetCurrentRow(2);
-  ASSERT_TRUE(WriteFileBytes(dir.File("in.csv"), "b,new\r\nd,four\r\nz,last\r\n"));
+  ASSERT_TRUE(WriteFileBytes(dir.File("in.csv"), "B,NEW\r\nD,FOUR\r\nZ,LAST\r\n"));
   AnswerFile(dir.File("in.csv"));
-  platform.importPreviewAnswers.push_back({IdOk, RepeatedKeyChoice::Replace});
+  platform.importPreviewAnswers.push_back({IdOk, RepeatedKeyChoice::Replace, {}});
   document.HandleCommand(CmdImport);
   const std::vector<std::string> imported = {A, Line("B", "NEW"), C, D, Line("Z", "LAST")};
   ASSERT_EQ(Lines(document), imported);

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Export and Import on the built program: a glossary is opened and exported
-# as CSV (checked byte for byte), the table is imported into a new, empty
-# glossary through the preview, that glossary is saved, and its bytes are
-# the original's.
+# Export and Import on the built program: a glossary with capitals and
+# small letters, a 120-character line and a line outside the column layout
+# is opened and exported as CSV (checked byte for byte), the table is
+# imported into a new, empty glossary through the preview, that glossary is
+# saved, and its bytes are the original's.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -13,7 +14,8 @@ e2e_wait_active '^Mirexa$'
 original="$E2E_DIR/original.mrx"
 table="$E2E_DIR/table.csv"
 copy="$E2E_DIR/copy.mrx"
-lines=' ABC     OTHER\r\n ABC     SAY "HI", THEN GO\r\n CAF\311    CR\310ME BR\333L\311E\r\n ZED     LAST\r\n'
+long=$(printf '%0111d' 0 | tr 0 x)
+lines=" ABC     OTHER\r\n ABC     SAY \"HI\", THEN GO\r\n CAF\311    CR\310ME BR\333L\311E\r\n ZED     LAST\r\n abc     lower case\r\n long    $long\r\nno layout, here\r\n"
 printf "$lines" >"$original"
 
 e2e_key F3
@@ -33,7 +35,7 @@ e2e_type "$table"
 e2e_key Return
 e2e_wait_file "$table"
 e2e_wait_no_window '^Export$'
-e2e_expect_bytes "$table" 'key,description\r\nABC,OTHER\r\nABC,"SAY ""HI"", THEN GO"\r\nCAF\303\211,CR\303\210ME BR\303\233L\303\211E\r\nZED,LAST\r\n'
+e2e_expect_bytes "$table" "key,description,line\r\nABC,OTHER,\r\nABC,\"SAY \"\"HI\"\", THEN GO\",\r\nCAF\303\211,CR\303\210ME BR\303\233L\303\211E,\r\nZED,LAST,\r\nabc,lower case,\r\nlong,$long,\r\n,,\"no layout, here\"\r\n"
 # Export leaves the glossary as it was: no modified mark.
 e2e_wait_window "^Mirexa - \\[$original\\]\$"
 

@@ -1,5 +1,6 @@
-// The export table: its exact bytes, quoting in both formats, lines from
-// files, and every byte 32-255 out and back in through the import.
+// The export table: its exact bytes, quoting in both formats, lines outside
+// the column layout in the line column, and every glossary out and back in
+// through the import, byte for byte.
 #include "exchange/glossary_export.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "entry/entry_line.h"
-#include "entry/windows_1252.h"
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
 #include "support/entry_lines.h"
@@ -41,64 +41,94 @@ TEST(Export, TsvBytes) {
             "Q\t\"\"\"X\"\"\"\r\n");
 }
 
-TEST(Export, LinesFromFilesGiveTheirFields) {
-  // Fields as LineToFields reads them: columns 2-8 and 10-78, trailing
-  // white space gone, leading blanks kept (and so quoted), a tab kept
-  // (quoted in TSV).
+TEST(Export, LinesOutsideTheColumnsTravelWhole) {
+  // Lines that a key and a description would not give back go whole into
+  // the line column, their control characters as pictures; the others
+  // keep their two columns, a long description whole.
   const std::vector<std::string> lines = {
-      "XABCDEFGHIJ",                       // no blank columns at all
-      " K        leading",                 // a description that starts with blanks
-      " T       a\tb   \t",                // a tab inside and at the end
-      " S",                                // no description at all
-      " L       " + std::string(80, 'x'),  // longer than 69
+      "XABCDEFGHIJ",                        // column 1 and column 9 not blank
+      " K        leading",                  // a description that starts with a blank: in columns
+      " T       a\tb",                      // a tab
+      " S",                                 // no description at all
+      " LONG    " + std::string(111, 'x'),  // longer than 69: in columns
+      " Z       trailing  ",                // trailing blanks
+      "  B      key starts blank",          // the key begins with a blank
+      std::string(" N       \0\x1B\x7F", 12) + "\x81,\"",  // NUL, ESC, DEL, undefined, quote
   };
   EXPECT_EQ(Exported(lines, TableFormat::Csv),
-            "key,description\r\n"
-            "K,\" leading\"\r\n"
-            "L," +
-                std::string(69, 'x') +
-                "\r\n"
-                "S,\r\n"
-                "T,a\tb\r\n"
-                "ABCDEFG,IJ\r\n");
-  EXPECT_EQ(Exported({lines[2]}, TableFormat::Tsv), "key\tdescription\r\nT\t\"a\tb\"\r\n");
+            "key,description,line\r\n"
+            ",,\"  B      key starts blank\"\r\n"
+            "K,\" leading\",\r\n"
+            "LONG," +
+                std::string(111, 'x') +
+                ",\r\n"
+                ",,\" N       \xE2\x90\x80\xE2\x90\x9B\xE2\x90\xA1\xC2\x81,\"\"\"\r\n"
+                ",,\" S\"\r\n"
+                ",,\" T       a\xE2\x90\x89"
+                "b\"\r\n"
+                ",,\" Z       trailing  \"\r\n"
+                ",,XABCDEFGHIJ\r\n");
+  EXPECT_EQ(Exported({lines[2], lines[1]}, TableFormat::Tsv),
+            "key\tdescription\tline\r\n"
+            "K\t\" leading\"\t\r\n"
+            "\t\t\" T       a\xE2\x90\x89"
+            "b\"\r\n");
 }
 
-TEST(Export, EveryByteGoesOutAsUtf8AndComesBack) {
-  // One entry per byte 32-255, the byte in the key and in the description.
-  EntryList list;
-  for (int b = 32; b < 256; ++b) {
-    const char c = static_cast<char>(b);
-    list.InsertUnique(Line(std::string("K") + c, std::string("D") + c + "E"));
+// Export, then import into an empty glossary, in each format.
+void ExpectRoundTrip(const EntryList& list) {
+  for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::string bytes;
+    ASSERT_TRUE(ExportBytes(list, format, bytes));
+    TextConverter converter;
+    EXPECT_TRUE(converter.IsUtf8(bytes));
+    EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
+    // Read as a file of that kind would be: by its name, or sniffed.
+    const std::optional<TableFormat> named =
+        format == TableFormat::Semicolon ? std::nullopt : std::optional(format);
+    EntryList back;
+    const ImportPreview preview = PreviewImport(bytes, named, back);
+    EXPECT_EQ(preview.format, format);
+    EXPECT_TRUE(preview.header);
+    EXPECT_EQ(preview.Count(ImportGroup::New), list.LineCount());
+    for (const ImportRow& row : preview.rows)
+      EXPECT_EQ(row.group, ImportGroup::New) << row.number << ": " << ReasonText(row.reason);
+    ApplyImport(preview, RepeatedKeyChoice::AddBeside, back);
+    EXPECT_EQ(Lines(back), Lines(list));
   }
-  std::string bytes;
-  ASSERT_TRUE(ExportBytes(list, TableFormat::Csv, bytes));
-  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
-  TextConverter converter;
-  EXPECT_TRUE(converter.IsUtf8(bytes));
+}
 
-  const EntryList empty;
-  const ImportPreview preview = PreviewImport(bytes, TableFormat::Csv, empty);
-  EXPECT_TRUE(preview.header);
-  EXPECT_EQ(preview.encoding, TextEncoding::Utf8);
-  ASSERT_EQ(preview.rows.size(), static_cast<std::size_t>(list.LineCount()));
-  for (int i = 0; i < list.LineCount(); ++i) {
-    const std::string original(list.LineAt(i));
-    const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-    const auto byte = static_cast<unsigned char>(original[2]);
-    SCOPED_TRACE(byte);
-    const bool control = byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-                         byte == 0x90 || byte == 0x9D;
-    if (control) {
-      EXPECT_EQ(row.group, ImportGroup::Rejected);
-      EXPECT_EQ(row.reason, RejectReason::ControlCharacter);
-      continue;
-    }
-    // Back as the same line, upper-cased as typing would have made it.
-    std::string upper = original;
-    for (char& c : upper) c = static_cast<char>(UpperCase1252(static_cast<unsigned char>(c)));
-    EXPECT_EQ(row.line, upper);
-    EXPECT_NE(row.group, ImportGroup::Rejected);
+TEST(Export, EveryByteComesBackInKeyDescriptionAndLine) {
+  // Every byte a glossary file holds (all but CR, LF and Ctrl-Z), in the
+  // key, in the description, in column 1 and in column 9.
+  EntryList list;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (c == '\r' || c == '\n' || b == 26) continue;
+    list.InsertUnique(" K" + std::string(1, c) + "      D" + c + "e");
+    list.InsertUnique(" k       d" + std::string(1, c));
+    list.InsertUnique(std::string(1, c) + "x       y");
+    list.InsertUnique(" w      " + std::string(1, c) + "v");
+  }
+  ExpectRoundTrip(list);
+}
+
+TEST(Export, GlossariesComeBackByteForByte) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"small letters and Windows-1252 letters",
+       {Line("abc", "one"), Line("\xE9t\xE9", "\x9Cuvre")}},
+      {"the longest lines",
+       {" KEY     " + std::string(246, 'd'), std::string(255, '\x01'), std::string(255, ' ')}},
+      {"a key of blanks and a line of one blank", {"         description", " "}},
+      {"separators and quotes", {Line("a,b;c", "\"q\"\t"), ",;\"\t", " K       \" x"}},
+      {"only lines outside the layout", {"A", "B"}},
+  };
+  for (const auto& [label, lines] : cases) {
+    SCOPED_TRACE(label);
+    EntryList list;
+    for (const std::string& line : lines) list.InsertUnique(line);
+    ExpectRoundTrip(list);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/windows_1252.h"
+#include "exchange/glossary_export.h"
 #include "exchange/text_encoding.h"
 #include "support/entry_lines.h"
 
@@ -62,47 +63,50 @@ struct PreviewCase {
 TEST(ImportPreview, TablesGiveTheirRowsInTheirGroups) {
   using R = RejectReason;
   const std::string seven = "abcdefg";
-  const std::string sixtyNine(69, 'd');
+  const std::string longest(MaxImportDescription, 'd');
   const std::vector<PreviewCase> cases = {
-      {"header, CR LF", "key,description\r\nabc,one\r\n", {}, {New("ABC", "ONE")}, true},
+      {"header, CR LF", "key,description\r\nabc,one\r\n", {}, {New("abc", "one")}, true},
       {"header in any case, blanks around",
        "KEY , Description \r\nabc,one",
        {},
-       {New("ABC", "ONE")},
+       {New("abc", "one")},
        true},
       {"header with further columns",
        "Key,Description,Notes\nabc,one,x",
        {},
-       {New("ABC", "ONE")},
+       {New("abc", "one")},
        true},
       {"no header, LF line ends, no last line end",
        "abc,one\ndef,two",
        {},
-       {New("ABC", "ONE"), New("DEF", "TWO")}},
+       {New("abc", "one"), New("def", "two")}},
       {"a header only on the first row",
        "abc,one\r\nkey,description\r\n",
        {},
-       {New("ABC", "ONE"), New("KEY", "DESCRIPTION")}},
+       {New("abc", "one"), New("key", "description")}},
       {"quotes, embedded comma and doubled quote",
        "\"a,b\",\"say \"\"hi\"\"\"\r\n",
        {},
-       {New("A,B", "SAY \"HI\"")}},
-      {"quoted blanks stay in front, go behind", "\" ab \",\"  x  \"\r\n", {}, {New(" AB", "  X")}},
+       {New("a,b", "say \"hi\"")}},
+      {"quoted blanks stay in front of a description, go behind",
+       "ab,\"  x  \"\r\n",
+       {},
+       {New("ab", "  x")}},
       {"embedded line end is a control character",
        "abc,\"two\r\nlines\"\r\nd,e\r\n",
        {},
-       {Rejected(R::ControlCharacter), New("D", "E")}},
+       {Rejected(R::ControlCharacter), New("d", "e")}},
       {"an unclosed quote runs to the end",
        "abc,\"open\r\nx,y",
        {},
        {Rejected(R::ControlCharacter)}},
-      {"further columns are ignored", "a,b,c,d\r\n", {}, {New("A", "B")}},
-      {"blank rows are passed over", "a,b\r\n,\r\n\r\n\r\nc,d", {}, {New("A", "B"), New("C", "D")}},
-      {"TSV by its name", "abc\tone, two\r\n", TableFormat::Tsv, {New("ABC", "ONE, TWO")}},
+      {"further columns are ignored", "a,b,c,d\r\n", {}, {New("a", "b")}},
+      {"blank rows are passed over", "a,b\r\n,\r\n\r\n\r\nc,d", {}, {New("a", "b"), New("c", "d")}},
+      {"TSV by its name", "abc\tone, two\r\n", TableFormat::Tsv, {New("abc", "one, two")}},
       {"TSV sniffed from the first line",
        "key\tdescription\r\nabc\tone, two\r\n",
        {},
-       {New("ABC", "ONE, TWO")},
+       {New("abc", "one, two")},
        true,
        TextEncoding::Utf8,
        TableFormat::Tsv},
@@ -114,47 +118,60 @@ TEST(ImportPreview, TablesGiveTheirRowsInTheirGroups) {
        "a\tb\tc,d\r\n",
        TableFormat::Csv,
        {Rejected(R::ControlCharacter)}},
+      {"semicolons sniffed",
+       "key;description\r\nabc;one, two\r\n\"x;y\";z\r\n",
+       {},
+       {New("abc", "one, two"), New("x;y", "z")},
+       true,
+       TextEncoding::Utf8,
+       TableFormat::Semicolon},
+      {"semicolons in a file named CSV",
+       "a;b;c\r\nd;e\r\n",
+       TableFormat::Csv,
+       {New("a", "b"), New("d", "e")}},
+      {"a semicolon beside a comma is text", "a;b,c\r\n", {}, {New("a;b", "c")}},
       {"UTF-8 with a byte order mark",
        "\xEF\xBB\xBFkey,description\r\ncaf\xC3\xA9,cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\r\n",
        {},
-       {New("CAF\xC9", "CR\xC8ME BR\xDBL\xC9\x45")},
+       {New("caf\xE9", "cr\xE8me br\xFBl\xE9\x65")},
        true},
-      {"UTF-8 without one, letters of Windows-1252 upper-cased",
+      {"UTF-8 without one, letters of Windows-1252 kept as they are",
        "\xC3\xA9t\xC3\xA9,\xC5\x93uvre \xC5\xA1\xC5\xBE\xC3\xBF \xE2\x82\xAC \xC3\x9F\xC2\xB5",
        {},
-       {New("\xC9T\xC9", "\x8CUVRE \x8A\x8E\x9F \x80 \xDF\xB5")}},
+       {New("\xE9t\xE9", "\x9Cuvre \x9A\x9E\xFF \x80 \xDF\xB5")}},
       {"Windows-1252 when not UTF-8",
        "\xE9t\xE9,\x9Cuvre \x80\xFF",
        {},
-       {New("\xC9T\xC9", "\x8CUVRE \x80\x9F")},
+       {New("\xE9t\xE9", "\x9Cuvre \x80\xFF")},
        false,
        TextEncoding::Windows1252},
       {"Windows-1252 undefined byte is a control character",
        "a,\x81\r\nb,\xE9",
        {},
-       {Rejected(R::ControlCharacter), New("B", "\xC9")},
+       {Rejected(R::ControlCharacter), New("b", "\xE9")},
        false,
        TextEncoding::Windows1252},
       {"the longest key and description fit",
-       seven + "," + sixtyNine + "   ",
+       seven + "," + longest + "   ",
        {},
-       {New("ABCDEFG", std::string(69, 'D'))}},
+       {"new: abcdefg " + longest}},
       {"trailing blanks and tabs do not count",
        "\"abcdefg \t\",\"x\t\"",
        TableFormat::Csv,
-       {New("ABCDEFG", "X")}},
+       {New("abcdefg", "x")}},
       {"every reason",
-       "only\r\n,desc\r\nkey,\r\nkey,\"   \"\r\nabcdefgh,d\r\nk," + std::string(70, 'd') +
+       "only\r\n,desc\r\nkey,\r\nkey,\"   \"\r\n\" k\",d\r\nabcdefgh,d\r\nk," +
+           std::string(MaxImportDescription + 1, 'd') +
            "\r\nk,a\tb\r\nk,\xC2\x85\r\nk,\xE6\x97\xA5\r\n\xE2\x82\xAC\xE2\x82\xAC,ok\r\n",
        {},
        {Rejected(R::TooFewColumns), Rejected(R::EmptyKey), Rejected(R::EmptyDescription),
-        Rejected(R::EmptyDescription), Rejected(R::KeyTooLong), Rejected(R::DescriptionTooLong),
-        Rejected(R::ControlCharacter), Rejected(R::ControlCharacter), Rejected(R::NotWindows1252),
-        New("\x80\x80", "OK")}},
+        Rejected(R::EmptyDescription), Rejected(R::KeyStartsWithBlank), Rejected(R::KeyTooLong),
+        Rejected(R::DescriptionTooLong), Rejected(R::ControlCharacter),
+        Rejected(R::ControlCharacter), Rejected(R::NotWindows1252), New("\x80\x80", "ok")}},
       {"lengths count characters, not UTF-8 bytes",
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,x",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9,x",
        {},
-       {New("\xC9\xC9\xC9\xC9", "X")}},
+       {New("\xE9\xE9\xE9\xE9\xE9\xE9\xE9", "x")}},
       {"empty file", "", {}, {}},
       {"header only", "key,description\r\n", {}, {}, true},
   };
@@ -172,6 +189,118 @@ TEST(ImportPreview, TablesGiveTheirRowsInTheirGroups) {
     int total = 0;
     for (int count : preview.counts) total += count;
     EXPECT_EQ(total, static_cast<int>(preview.rows.size()));
+  }
+}
+
+TEST(ImportPreview, TheLineColumnGivesLinesWhole) {
+  using R = RejectReason;
+  const std::string header = "key,description,line\r\n";
+  const std::vector<PreviewCase> cases = {
+      {"a line outside the layout", header + ",,\"X  y \"\r\n", {}, {"new:X  y "}, true},
+      {"an empty line column leaves key and description",
+       header + "k,d,\r\n",
+       {},
+       {New("k", "d")},
+       true},
+      {"key and description beside a line are only shown",
+       header + "abc,one,WHOLE\r\n",
+       {},
+       {"new:WHOLE"},
+       true},
+      {"control pictures and undefined bytes become their bytes",
+       header + ",,a\xE2\x90\x80\xE2\x90\x9B\xE2\x90\xA1\xC2\x81\xC2\x9D"
+                "b\r\n",
+       {},
+       {"new:" + std::string("a\0\x1B\x7F\x81\x9D"
+                             "b",
+                             7)},
+       true},
+      {"raw control characters are taken too",
+       header + ",,\"a\tb\x01\"\r\n",
+       {},
+       {"new:a\tb\x01"},
+       true},
+      {"the longest line fits",
+       header + ",," + std::string(255, 'x') + "\r\n",
+       {},
+       {"new:" + std::string(255, 'x')},
+       true},
+      {"what no line can hold",
+       header + ",,\"a\r\nb\"\r\n,,a\xE2\x90\x8A\r\n,,a\xE2\x90\x9A\r\n,," + std::string(256, 'x') +
+           "\r\n,,\xC2\x85\r\n,,\xE6\x97\xA5\r\n",
+       {},
+       {Rejected(R::LineEnd), Rejected(R::LineEnd), Rejected(R::LineEnd), Rejected(R::LineTooLong),
+        Rejected(R::NotWindows1252), Rejected(R::NotWindows1252)},
+       true},
+      {"a Windows-1252 table gives its bytes",
+       "Key,Description,LINE\r\n,,\xE9\x81\r\n",
+       {},
+       {"new:\xE9\x81"},
+       true,
+       TextEncoding::Windows1252},
+  };
+  const EntryList empty;
+  for (const PreviewCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ImportPreview preview = PreviewImport(c.bytes, c.format, empty);
+    EXPECT_EQ(Described(preview), c.rows);
+    EXPECT_TRUE(preview.lineColumn);
+    EXPECT_EQ(preview.encoding, c.encoding);
+  }
+  // A rejected line is shown as the table has it.
+  const ImportPreview rejected = PreviewImport(header + "k,,\"a\r\nb\"\r\n", {}, empty);
+  ASSERT_EQ(rejected.rows.size(), 1u);
+  EXPECT_EQ(rejected.rows[0].key, "k");
+  EXPECT_EQ(rejected.rows[0].description, "a\r\nb");
+}
+
+TEST(ImportPreview, TheFirstRowIsAHeaderAsTheUserSays) {
+  const EntryList empty;
+  // Not "key,description": a row, until the user marks it; its third
+  // column then names the line column.
+  TableImport named("Term,Meaning,line\r\nTerm,Meaning\r\n,,X\r\n", std::nullopt, empty);
+  EXPECT_TRUE(named.Preview().firstRowRead);
+  EXPECT_FALSE(named.Preview().header);
+  EXPECT_EQ(Described(named.Preview()),
+            (std::vector<std::string>{New("Term", "Meaning"), "present:" + Line("Term", "Meaning"),
+                                      Rejected(RejectReason::EmptyKey)}));
+  named.SetHeader(true);
+  EXPECT_TRUE(named.Preview().header);
+  EXPECT_TRUE(named.Preview().lineColumn);
+  EXPECT_EQ(Described(named.Preview()),
+            (std::vector<std::string>{New("Term", "Meaning"), "new:X"}));
+  EXPECT_EQ(named.Preview().rows[0].number, 2);
+  EXPECT_EQ(named.Preview().Outcome(RepeatedKeyChoice::AddBeside).added, 2);
+  named.SetHeader(false);
+  EXPECT_EQ(named.Preview().rows.size(), 3u);
+
+  // "key,description" is a header until the user says it is a row.
+  TableImport detected("KEY,description\r\na,b\r\n", std::nullopt, empty);
+  EXPECT_TRUE(detected.Preview().header);
+  detected.SetHeader(false);
+  EXPECT_EQ(Described(detected.Preview()),
+            (std::vector<std::string>{New("KEY", "description"), New("a", "b")}));
+
+  // A blank first row is passed over and cannot be a header.
+  TableImport blank(",\r\na,b\r\n", std::nullopt, empty);
+  EXPECT_FALSE(blank.Preview().firstRowRead);
+  blank.SetHeader(true);
+  EXPECT_FALSE(blank.Preview().header);
+  EXPECT_EQ(blank.Preview().rows.size(), 1u);
+}
+
+TEST(ImportPreview, AnExportOfTheGlossaryIsAlreadyInIt) {
+  // Small letters, a long description and lines outside the layout: the
+  // glossary's own export finds every line in it, under every choice.
+  const auto glossary = ListOf({Line("abc", "one"), Line("ABC", "ONE"),
+                                " long    " + std::string(120, 'x'), "Xoutside", " s"});
+  std::string table;
+  ASSERT_TRUE(ExportBytes(*glossary, TableFormat::Csv, table));
+  const ImportPreview preview = PreviewImport(table, TableFormat::Csv, *glossary);
+  EXPECT_EQ(preview.Count(ImportGroup::Present), 5);
+  for (int c = 0; c < RepeatedKeyChoiceCount; ++c) {
+    const ImportOutcome& o = preview.Outcome(static_cast<RepeatedKeyChoice>(c));
+    EXPECT_EQ(o.added + o.removed, 0);
   }
 }
 
@@ -194,7 +323,7 @@ TEST(ImportPreview, RowsAreNumberedAndRejectedOnesKeepTheirText) {
 TEST(ImportPreview, GroupsAgainstTheGlossaryAndEarlierRows) {
   const auto glossary = ListOf({Line("ABC", "ONE"), Line("XYZ", "Q")});
   const ImportPreview preview = PreviewImport(
-      "abc,one\r\nabc,two\r\nabd,x\r\nabd,x\r\nABC,TWO\r\nbad\r\n", std::nullopt, *glossary);
+      "ABC,ONE\r\nABC,TWO\r\nABD,X\r\nABD,X\r\nABC,TWO\r\nbad\r\n", std::nullopt, *glossary);
   EXPECT_EQ(Described(preview),
             (std::vector<std::string>{
                 "present:" + Line("ABC", "ONE"), "same key:" + Line("ABC", "TWO"), New("ABD", "X"),
@@ -209,13 +338,13 @@ TEST(ImportPreview, GroupsAgainstTheGlossaryAndEarlierRows) {
 TEST(ImportPreview, RepeatsInAShuffledTableAreFoundToo) {
   const EntryList empty;
   const ImportPreview preview =
-      PreviewImport("b,1\r\nc,1\r\na,1\r\nc,1\r\nb,1\r\n", std::nullopt, empty);
+      PreviewImport("B,1\r\nC,1\r\nA,1\r\nC,1\r\nB,1\r\n", std::nullopt, empty);
   EXPECT_EQ(Described(preview),
             (std::vector<std::string>{New("B", "1"), New("C", "1"), New("A", "1"),
                                       "present:" + Line("C", "1"), "present:" + Line("B", "1")}));
   // Lines that agree in their first bytes (a whole key) and differ after.
   const ImportPreview sameStart = PreviewImport(
-      "abcdefg,two\r\nabcdefg,one\r\nabcdefg,two\r\nabcdefg,on\r\n", std::nullopt, empty);
+      "ABCDEFG,TWO\r\nABCDEFG,ONE\r\nABCDEFG,TWO\r\nABCDEFG,ON\r\n", std::nullopt, empty);
   EXPECT_EQ(Described(sameStart),
             (std::vector<std::string>{New("ABCDEFG", "TWO"), New("ABCDEFG", "ONE"),
                                       "present:" + Line("ABCDEFG", "TWO"), New("ABCDEFG", "ON")}));
@@ -231,7 +360,7 @@ struct ChoiceCase {
 TEST(ImportApply, TheThreeChoicesForRepeatedKeys) {
   const std::vector<std::string> before = {Line("ABC", "ONE"), Line("ABC", "ZERO"),
                                            Line("XYZ", "Q")};
-  const std::string table = "abc,one\r\nabc,two\r\nabc,three\r\nnew,n\r\n";
+  const std::string table = "ABC,ONE\r\nABC,TWO\r\nABC,THREE\r\nNEW,N\r\n";
   const std::vector<ChoiceCase> cases = {
       {RepeatedKeyChoice::AddBeside,
        {Line("ABC", "ONE"), Line("ABC", "THREE"), Line("ABC", "TWO"), Line("ABC", "ZERO"),
@@ -264,7 +393,7 @@ TEST(ImportApply, TheThreeChoicesForRepeatedKeys) {
 
 TEST(ImportApply, NothingNewChangesNothing) {
   const auto glossary = ListOf({Line("ABC", "ONE")});
-  const ImportPreview preview = PreviewImport("abc,one\r\nabc,two\r\n,x\r\n", {}, *glossary);
+  const ImportPreview preview = PreviewImport("ABC,ONE\r\nABC,TWO\r\n,x\r\n", {}, *glossary);
   const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::Skip, *glossary);
   EXPECT_TRUE(change.Empty());
   EXPECT_EQ(Lines(*glossary), std::vector<std::string>{Line("ABC", "ONE")});
@@ -279,7 +408,7 @@ std::unique_ptr<EntryList> FullishList(int count) {
 
 TEST(ImportApply, TheFirstRowsThatFitInTableOrder) {
   auto glossary = FullishList(MaxEntryLines - 2);
-  const ImportPreview preview = PreviewImport("zz,1\r\naa,1\r\nmm,1\r\nbb,1\r\n", {}, *glossary);
+  const ImportPreview preview = PreviewImport("ZZ,1\r\nAA,1\r\nMM,1\r\nBB,1\r\n", {}, *glossary);
   const ImportOutcome& o = preview.Outcome(RepeatedKeyChoice::AddBeside);
   EXPECT_EQ(o.added, 2);
   EXPECT_EQ(o.leftOut, 2);
@@ -296,7 +425,7 @@ TEST(ImportApply, ReplaceMakesRoomFirst) {
   glossary->InsertUnique(Line("ABC", "OLD2"));
   ASSERT_EQ(glossary->LineCount(), MaxEntryLines);
   const ImportPreview preview =
-      PreviewImport("new,1\r\nabc,a\r\nabc,b\r\nzzz,1\r\n", {}, *glossary);
+      PreviewImport("NEW,1\r\nABC,A\r\nABC,B\r\nZZZ,1\r\n", {}, *glossary);
   EXPECT_EQ(preview.Outcome(RepeatedKeyChoice::AddBeside).added, 0);
   EXPECT_EQ(preview.Outcome(RepeatedKeyChoice::AddBeside).leftOut, 4);
   const ImportOutcome& o = preview.Outcome(RepeatedKeyChoice::Replace);

@@ -2,6 +2,7 @@
 // the choice for repeated keys and what OK would do, OK and Cancel through
 // QtPlatform.
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -37,13 +38,11 @@ class ImportPreviewTest : public QObject {
     glossary_->InsertUnique(Line("ABC", "ONE"));
     glossary_->InsertUnique(Line("ABC", "OLD"));
     // New, present, same key and two rejected rows, one with a tab.
-    preview_ = PreviewImport(
-        "key,description\r\nd\xC3\xA9j\xC3\xA0,vu\r\nabc,one\r\nabc,two\r\nonly\r\nk,a\tb\r\n",
-        std::nullopt, *glossary_);
+    import_ = std::make_unique<TableImport>(Table, std::nullopt, *glossary_);
   }
 
   void groupsShowTheirRows() {
-    ImportPreviewDialog dialog("/some/words.csv", preview_, RepeatedKeyChoice::AddBeside, nullptr);
+    ImportPreviewDialog dialog("/some/words.csv", *import_, RepeatedKeyChoice::AddBeside, nullptr);
     QTabWidget* tabs = dialog.Groups();
     QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("New entries (1)"));
@@ -53,13 +52,13 @@ class ImportPreviewTest : public QObject {
     QVERIFY(dialog.Summary()->text().contains(u"/some/words.csv"));
     QVERIFY(dialog.Summary()->text().contains(u"5 rows read (CSV, UTF-8, header row skipped)"));
 
-    // Accepted rows show what goes into the glossary, capitals and all.
+    // Accepted rows show what goes into the glossary, as the table has it.
     QTableView* added = dialog.GroupView(ImportGroup::New);
     QCOMPARE(added->model()->rowCount(), 1);
     QCOMPARE(Cell(added, 0, 0), QStringLiteral("2"));
-    QCOMPARE(Cell(added, 0, 1), QString::fromUtf8("DÉJÀ"));
-    QCOMPARE(Cell(added, 0, 2), QStringLiteral("VU"));
-    QCOMPARE(Cell(dialog.GroupView(ImportGroup::SameKey), 0, 2), QStringLiteral("TWO"));
+    QCOMPARE(Cell(added, 0, 1), QString::fromUtf8("déjà"));
+    QCOMPARE(Cell(added, 0, 2), QStringLiteral("vu"));
+    QCOMPARE(Cell(dialog.GroupView(ImportGroup::SameKey), 0, 2), QStringLiteral("two"));
 
     // Rejected rows show the table's own text, controls made visible, and why.
     QTableView* rejected = dialog.GroupView(ImportGroup::Rejected);
@@ -72,7 +71,7 @@ class ImportPreviewTest : public QObject {
   }
 
   void theChoiceChangesWhatOkWouldDo() {
-    ImportPreviewDialog dialog("words.csv", preview_, RepeatedKeyChoice::AddBeside, nullptr);
+    ImportPreviewDialog dialog("words.csv", *import_, RepeatedKeyChoice::AddBeside, nullptr);
     QVERIFY(dialog.ChoiceButton(RepeatedKeyChoice::AddBeside)->isChecked());
     QVERIFY(dialog.ChoiceButton(RepeatedKeyChoice::Replace)->isEnabled());
     QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries."));
@@ -83,10 +82,44 @@ class ImportPreviewTest : public QObject {
     QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 1 entry."));
   }
 
+  void theHeaderBoxWorksThePreviewOutAgain() {
+    TableImport import("Term,Meaning\r\nabc,one\r\nABC,ONE\r\n", std::nullopt, *glossary_);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
+    QCheckBox* header = dialog.HeaderBox();
+    QVERIFY(header->isEnabled());
+    QVERIFY(!header->isChecked());
+    QCOMPARE(dialog.Groups()->tabText(0), QStringLiteral("New entries (2)"));
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 2 entries."));
+
+    header->click();
+    QVERIFY(import.Preview().header);
+    QCOMPARE(dialog.Groups()->tabText(0), QStringLiteral("New entries (1)"));
+    QCOMPARE(dialog.GroupView(ImportGroup::New)->model()->rowCount(), 1);
+    QCOMPARE(Cell(dialog.GroupView(ImportGroup::New), 0, 1), QStringLiteral("abc"));
+    QVERIFY(dialog.Summary()->text().contains(u"2 rows read (CSV, UTF-8, header row skipped)"));
+    QCOMPARE(dialog.Outcome()->text(), QStringLiteral("OK adds 1 entry."));
+
+    // A recognised header row is ticked from the start.
+    ImportPreviewDialog detected("t.csv", *import_, RepeatedKeyChoice::AddBeside, nullptr);
+    QVERIFY(detected.HeaderBox()->isChecked());
+  }
+
+  void linesOutsideTheLayoutShowWhole() {
+    const EntryList empty;
+    TableImport import("key,description,line\r\n,,\"no layout, here\"\r\n,,\" K       x\"\r\n",
+                       std::nullopt, empty);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
+    QTableView* added = dialog.GroupView(ImportGroup::New);
+    QCOMPARE(Cell(added, 0, 1), QString());
+    QCOMPARE(Cell(added, 0, 2), QStringLiteral("no layout, here"));
+    QCOMPARE(Cell(added, 1, 1), QStringLiteral("K"));
+    QCOMPARE(Cell(added, 1, 2), QStringLiteral("x"));
+  }
+
   void withoutRepeatedKeysThereIsNothingToChoose() {
     const EntryList empty;
-    const ImportPreview preview = PreviewImport("a,1\r\n", std::nullopt, empty);
-    ImportPreviewDialog dialog("t.csv", preview, RepeatedKeyChoice::AddBeside, nullptr);
+    TableImport import("a,1\r\n", std::nullopt, empty);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
     QVERIFY(!dialog.ChoiceButton(RepeatedKeyChoice::Replace)->isEnabled());
   }
 
@@ -94,8 +127,8 @@ class ImportPreviewTest : public QObject {
     EntryList nearlyFull;
     for (int i = 0; i < MaxEntryLines - 1; ++i)
       nearlyFull.InsertUnique(Line(std::to_string(i), "X"));
-    const ImportPreview preview = PreviewImport("a,1\r\nb,1\r\nc,1\r\n", std::nullopt, nearlyFull);
-    ImportPreviewDialog dialog("t.csv", preview, RepeatedKeyChoice::AddBeside, nullptr);
+    TableImport import("a,1\r\nb,1\r\nc,1\r\n", std::nullopt, nearlyFull);
+    ImportPreviewDialog dialog("t.csv", import, RepeatedKeyChoice::AddBeside, nullptr);
     QCOMPARE(dialog.Outcome()->text(),
              QStringLiteral("OK adds 1 entry.\nA glossary holds at most 16380 entries: only the "
                             "first 1 of the 3 to add fit, in the order of the table; the other 2 "
@@ -109,20 +142,22 @@ class ImportPreviewTest : public QObject {
       dialog->ChoiceButton(RepeatedKeyChoice::Skip)->click();
       dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", preview_, choice), IdOk);
+    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", *import_, choice), IdOk);
     QCOMPARE(choice, RepeatedKeyChoice::Skip);
 
     test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) {
       dialog->ChoiceButton(RepeatedKeyChoice::Replace)->click();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", preview_, choice), IdCancel);
+    QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", *import_, choice), IdCancel);
     QCOMPARE(choice, RepeatedKeyChoice::Skip);
   }
 
  private:
+  static constexpr std::string_view Table =
+      "key,description\r\nd\xC3\xA9j\xC3\xA0,vu\r\nABC,ONE\r\nABC,two\r\nonly\r\nk,a\tb\r\n";
   std::unique_ptr<EntryList> glossary_;
-  ImportPreview preview_;
+  std::unique_ptr<TableImport> import_;
 };
 
 }  // namespace

@@ -74,15 +74,15 @@ DialogResult FakePlatform::FileNameDialog(WindowElement* owner, FileDialogKind k
 }
 
 DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
-                                               const ImportPreview& preview,
-                                               RepeatedKeyChoice& choice) {
-  importPreviews.push_back({owner, std::string(fileName), preview, choice});
+                                               TableImport& import, RepeatedKeyChoice& choice) {
+  importPreviews.push_back({owner, std::string(fileName), import.Preview(), choice});
   if (importPreviewAnswers.empty()) {
     ++unexpectedCalls;
     return IdCancel;
   }
   const ImportPreviewAnswer answer = importPreviewAnswers.front();
   importPreviewAnswers.pop_front();
+  if (answer.header.has_value()) import.SetHeader(*answer.header);
   if (answer.result == IdOk) choice = answer.choice;
   return answer.result;
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -127,13 +128,15 @@ struct FileDialogAnswer {
 struct ImportPreviewCall {
   WindowElement* owner;
   std::string fileName;
-  ImportPreview preview;  // a copy, as it was shown
+  ImportPreview preview;  // a copy, as it was shown first
   RepeatedKeyChoice choiceIn;
 };
 
 struct ImportPreviewAnswer {
   DialogResult result = IdOk;
   RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
+  // The header box as the user leaves it; none leaves it alone.
+  std::optional<bool> header;
 };
 
 class FakePlatform : public Platform {
@@ -145,8 +148,7 @@ class FakePlatform : public Platform {
   DialogResult FileNameDialog(WindowElement* owner, FileDialogKind kind, std::string_view caption,
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
-                                   const ImportPreview& preview,
-                                   RepeatedKeyChoice& choice) override;
+                                   TableImport& import, RepeatedKeyChoice& choice) override;
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   WindowElement* CreateMdiChild(ScrollListWindow& window) override;
