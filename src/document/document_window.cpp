@@ -482,16 +482,11 @@ void DocumentWindow::FindAgain() {
 }
 
 bool DocumentWindow::MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit) {
-  const EntryList* list = OwnedList();
-  const int rows = RowCount();
-  for (int row = CurrentRow() + 1; list != nullptr && row < rows; ++row) {
-    if (hit(list->LineAt(MapToSource(row)))) {
-      SetCurrentRow(row);
-      RedrawList();
-      return true;
-    }
-  }
-  return false;
+  const int row = view_.NextRowWhere(CurrentRow(), hit);
+  if (row < 0) return false;
+  SetCurrentRow(row);
+  RedrawList();
+  return true;
 }
 
 void DocumentWindow::ScanForKey() {

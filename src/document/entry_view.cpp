@@ -60,10 +60,20 @@ std::string_view EntryView::LineAt(int row) const {
 }
 
 int EntryView::RowAtOrAfter(int index) const {
-  if (Identity()) return std::clamp(index, 0, RowCount());
-  for (std::size_t i = static_cast<std::size_t>(std::max(index, 0)); i < rowOf_.size(); ++i)
-    if (rowOf_[i] >= 0) return rowOf_[i];
-  return RowCount();
+  if (Identity()) return std::clamp(index, 0, std::max(RowCount() - 1, 0));
+  const auto shown = [](int row) { return row >= 0; };
+  const auto start = rowOf_.begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ssize(rowOf_));
+  if (auto at = std::find_if(start, rowOf_.end(), shown); at != rowOf_.end()) return *at;
+  if (auto last = std::find_if(rowOf_.rbegin(), rowOf_.rend(), shown); last != rowOf_.rend())
+    return *last;
+  return 0;
+}
+
+int EntryView::NextRowWhere(int row, const std::function<bool(std::string_view)>& hit) const {
+  const int rows = RowCount();
+  for (int next = std::max(row + 1, 0); next < rows; ++next)
+    if (hit(LineAt(next))) return next;
+  return -1;
 }
 
 void EntryView::SetCurrentRow(int row) {

@@ -63,8 +63,13 @@ class EntryView final : private DocumentListener {
   // The line a row shows; empty for a row outside the rows.
   std::string_view LineAt(int row) const;
   // The row of the first shown entry whose list index is `index` or more,
-  // taken in list order whatever the view's order; RowCount() when none is.
+  // taken in list order whatever the view's order; past the last shown
+  // entry, the row of that one; 0 when there are no rows.
   int RowAtOrAfter(int index) const;
+
+  // The first row below `row` whose line is a `hit`, looking down the rows
+  // in their order; -1 when none is.
+  int NextRowWhere(int row, const std::function<bool(std::string_view)>& hit) const;
 
   // The current row: 0 to RowCount() - 1, and 0 when there are no rows.
   int CurrentRow() const { return currentRow_; }
