@@ -321,6 +321,15 @@ void QtPlatform::SetCommandItem(CommandId commandId, std::string_view text, bool
   if (action.isEnabled() != enabled) action.setEnabled(enabled);
 }
 
+void QtPlatform::SetCommandChecked(CommandId commandId, bool checked) {
+  auto it = actions_.find(commandId);
+  if (it == actions_.end() || it->second == nullptr) return;
+  // The main window makes the table's checkable commands checkable; the
+  // others never show a mark.
+  if (it->second->isCheckable() && it->second->isChecked() != checked)
+    it->second->setChecked(checked);
+}
+
 WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   if (mdiArea_ == nullptr) return nullptr;
   QMdiArea& area = *mdiArea_;
