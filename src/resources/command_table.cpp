@@ -167,4 +167,11 @@ std::string KeyLabel(const CommandKey& key) {
   return label + static_cast<char>(code);
 }
 
+std::string MdiKeyLabel(CommandId id) {
+  if (const CommandEntry* entry = FindCommand(id))
+    for (const CommandKey& key : entry->keys)
+      if (key.mdi) return KeyLabel(key);
+  return {};
+}
+
 }  // namespace mirexa

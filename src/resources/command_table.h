@@ -105,5 +105,7 @@ const CommandEntry* FindCommand(CommandId id, std::span<const CommandEntry> tabl
 
 // How the menus show a key: "F3", "Shift+F6", "Ctrl+F", "Alt+X", "Ins".
 std::string KeyLabel(const CommandKey& key);
+// The label of a command's first MDI key ("Ctrl+F4" for Close), or empty.
+std::string MdiKeyLabel(CommandId id);
 
 }  // namespace mirexa
