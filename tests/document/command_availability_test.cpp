@@ -1,5 +1,6 @@
-// Command sets, the document's step of availability, Zoom, the command
-// table and the frame's bookkeeping of its documents.
+// Command sets and their conditions, check marks, the document's step of
+// availability, Zoom, the document's command table and the frame's
+// bookkeeping of its documents.
 #include "document/command_availability.h"
 
 #include <gtest/gtest.h>
