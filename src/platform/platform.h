@@ -234,6 +234,13 @@ class Platform {
     (void)text;
     SetCommandEnabled(commandId, enabled);
   }
+  // Sets the check mark of a menu item that the command table makes a
+  // checkable one (CommandEntry::checked); an item that is not checkable
+  // stays unchecked. A platform without check marks shows none.
+  virtual void SetCommandChecked(CommandId commandId, bool checked) {
+    (void)commandId;
+    (void)checked;
+  }
 
   // Creates the screen window of `window` as a child of the frame's MDI area,
   // from the window's attributes (style bits WsMinimize / WsMaximize and the

@@ -30,6 +30,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/timing_diagnostic.h"
+#include "resources/command_table.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -184,9 +185,9 @@ class MdiKeyGuard : public QObject {
 
 // The subwindow's system menu as the classic child menu has it: Restore,
 // Move, Size, Minimize, Maximize, Close with Ctrl+F4 and Next with Ctrl+F6.
-// Qt's "Stay on Top" goes. The keys are the main window's, which binds them
-// for every document (a key bound once per subwindow would be ambiguous and
-// fire nowhere); the menu only shows them.
+// Qt's "Stay on Top" goes. The keys are the command table's MDI keys, which
+// the main window binds for every document (a key bound once per subwindow
+// would be ambiguous and fire nowhere); the menu only shows them.
 void PrepareSystemMenu(QMdiSubWindow& child, const std::function<void()>& next) {
   QMenu* menu = child.systemMenu();
   if (menu == nullptr) return;
@@ -198,10 +199,11 @@ void PrepareSystemMenu(QMdiSubWindow& child, const std::function<void()>& next) 
   if (!actions.isEmpty() && !actions.back()->isSeparator()) {
     QAction* close = actions.back();
     close->setShortcuts({});
-    close->setText(QStringLiteral("&Close\tCtrl+F4"));
+    close->setText(QStringLiteral("&Close\t") + QString::fromStdString(MdiKeyLabel(CmdCloseChild)));
   }
   menu->addSeparator();
-  QAction* nextAction = menu->addAction(QStringLiteral("Nex&t\tCtrl+F6"));
+  QAction* nextAction =
+      menu->addAction(QStringLiteral("Nex&t\t") + QString::fromStdString(MdiKeyLabel(CmdNext)));
   nextAction->setObjectName(QStringLiteral("NextWindow"));
   QObject::connect(nextAction, &QAction::triggered, menu, [next] { next(); });
 }
@@ -319,6 +321,15 @@ void QtPlatform::SetCommandItem(CommandId commandId, std::string_view text, bool
   const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   if (action.text() != shown) action.setText(shown);
   if (action.isEnabled() != enabled) action.setEnabled(enabled);
+}
+
+void QtPlatform::SetCommandChecked(CommandId commandId, bool checked) {
+  auto it = actions_.find(commandId);
+  if (it == actions_.end() || it->second == nullptr) return;
+  // The main window makes the table's checkable commands checkable; the
+  // others never show a mark.
+  if (it->second->isCheckable() && it->second->isChecked() != checked)
+    it->second->setChecked(checked);
 }
 
 WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {

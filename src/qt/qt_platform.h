@@ -38,6 +38,7 @@ class QtPlatform : public Platform {
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
+  void SetCommandChecked(CommandId commandId, bool checked) override;
   WindowElement* CreateMdiChild(ScrollListWindow& window) override;
   void DestroyElement(WindowElement* element) override;
   void BeginMdiBatch() override;

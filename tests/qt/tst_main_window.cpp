@@ -442,6 +442,10 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+  // The MDI keys are keys of their commands, greyed with them.
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_F6)), 145);
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_F4)), 24339);
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_W)), 24339);
   QCOMPARE(bound.size(), qsizetype(std::size(table)) + 3);
 }
 
