@@ -64,6 +64,8 @@ TEST(ShownPathBytes, GivesBackTheBytesOfTheNameThatWasShown) {
        "/g/a" + Bad + ".mrx"},
       {"a name spelling U+FFFD is that name", "/g/real" + Bad + ".mrx", "*.MRX",
        "/g/real" + Bad + ".mrx"},
+      {"a name spelling U+FFFD comes before the preset", "/g/real" + Bad + ".mrx",
+       "/g/real\xfe.mrx", "/g/real" + Bad + ".mrx"},
       {"a folder that is no UTF-8", "/g/d" + Bad + "/x.mrx", "*.MRX", "/g/d\xff/x.mrx"},
       {"a folder that cannot be read: as shown", "/none/caf" + Bad + ".MRX", "*.MRX",
        "/none/caf" + Bad + ".MRX"},
