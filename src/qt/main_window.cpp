@@ -26,6 +26,7 @@
 
 #include "app/list_app.h"
 #include "app/main_frame.h"
+#include "app/window_list.h"
 #include "qt/dropped_files.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -200,13 +201,6 @@ void MainWindow::RunCommand(CommandId commandId) {
   if (frame_.QuitRequested()) QCoreApplication::exit(0);
 }
 
-namespace {
-
-// The number of documents the Window menu lists before "&More windows...".
-constexpr int kListedWindows = 9;
-
-}  // namespace
-
 QList<QMdiSubWindow*> MainWindow::DocumentWindows() const {
   // Windows closed together wait hidden in the area until they are deleted,
   // which tells the list to be made again.
@@ -243,25 +237,26 @@ void MainWindow::RebuildWindowList() {
   windowListGroup_ = new QActionGroup(this);
   windowListGroup_->setExclusive(true);
   windowList_.append(windowMenu_->addSeparator());
-  const qsizetype shown = qMin<qsizetype>(children.size(), kListedWindows);
-  for (qsizetype i = 0; i < shown; ++i) {
-    QMdiSubWindow* child = children[i];
-    const int number = static_cast<int>(i) + 1;
-    QAction* action = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number).arg(
-        WindowListCaption(child->windowTitle(), *windowMenu_)));
-    action->setData(static_cast<int>(WindowListCommand(number - 1)));
+  for (const WindowListItem& item : WindowListItems(static_cast<int>(children.size()))) {
+    const QString text =
+        QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size()));
+    if (item.window < 0) {
+      QAction* more = windowMenu_->addAction(text);
+      more->setData(static_cast<int>(item.commandId));
+      connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
+      windowList_.append(more);
+      continue;
+    }
+    QMdiSubWindow* child = children[item.window];
+    QAction* action =
+        windowMenu_->addAction(text + WindowListCaption(child->windowTitle(), *windowMenu_));
+    action->setData(static_cast<int>(item.commandId));
     action->setCheckable(true);
     action->setActionGroup(windowListGroup_);
     QPointer<QMdiSubWindow> target(child);
     connect(action, &QAction::triggered, this, [this, target] { ActivateListed(target); });
     windowList_.append(action);
     listed_.append(target);
-  }
-  if (children.size() > kListedWindows) {
-    QAction* more = windowMenu_->addAction(QStringLiteral("&More windows..."));
-    more->setData(static_cast<int>(CmdMoreWindows));
-    connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
-    windowList_.append(more);
   }
   CheckActiveWindow();
 }

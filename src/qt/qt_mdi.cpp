@@ -21,9 +21,11 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "app/window_layout.h"
+#include "app/window_order.h"
 #include "listview/scroll_list_window.h"
 #include "qt/list_widget.h"
 #include "qt/main_window.h"
@@ -221,17 +223,9 @@ WindowElement* ElementOf(QMdiSubWindow* sub) {
   return child->List();
 }
 
-// Where a window without a stored placement goes: cascaded one title bar
-// further than the previous one, at three quarters of the area's size.
-QRect DefaultPlacement(const QMdiArea& area, int index) {
-  const QRect viewport = area.viewport()->rect();
-  const int step = qMax(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-  const int width = qMax(320, viewport.width() * 3 / 4);
-  const int height = qMax(200, viewport.height() * 3 / 4);
-  const int room =
-      qMax(1, qMin((viewport.width() - width) / step, (viewport.height() - height) / step) + 1);
-  const int offset = (index % room) * step;
-  return {offset, offset, width, height};
+// The step of a cascade in this area's style.
+int StepOf(const QMdiArea& area) {
+  return CascadeStep(area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QList<QMdiSubWindow*> Shown(const QMdiArea& area, bool minimized) {
@@ -282,8 +276,7 @@ void CascadeMdiChildren(QMdiArea& area) {
   const QRect rect = ArrangementArea(area);
   // Bottom-most at the top left, the active one in front at the far end.
   const QList<QMdiSubWindow*> children = Shown(area, false);
-  const int step = qMax(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-  Place(children, CascadeRects(RectOf(rect), static_cast<int>(children.size()), step));
+  Place(children, CascadeRects(RectOf(rect), static_cast<int>(children.size()), StepOf(area)));
 }
 
 void ArrangeMdiIcons(QMdiArea& area) {
@@ -337,13 +330,13 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   QMdiArea& area = *mdiArea_;
 
   const WindowAttributes& attr = window.Attr;
-  const bool defaultPlacement = attr.x == UseDefaultPlacement || attr.y == UseDefaultPlacement ||
-                                attr.w == UseDefaultPlacement || attr.h == UseDefaultPlacement;
+  const bool defaultPlacement = UsesDefaultPlacement(attr);
   const bool minimized = (attr.style & WsMinimize) != 0;
   const bool maximized = !minimized && (attr.style & WsMaximize) != 0;
-  const QRect geometry = defaultPlacement
-                             ? DefaultPlacement(area, static_cast<int>(stacking_.size()))
-                             : QRect(attr.x, attr.y, qMax<int>(attr.w, 1), qMax<int>(attr.h, 1));
+  const QSize room = area.viewport()->size();
+  const WindowRect placed = NewWindowRect(attr, room.width(), room.height(), StepOf(area),
+                                          static_cast<int>(stacking_.Size()));
+  const QRect geometry(placed.left, placed.top, placed.width, placed.height);
 
   if (documentIcon_.isNull()) documentIcon_ = DocumentIcon();
   // The caption style serves the whole application rather than each
@@ -366,7 +359,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   // The size goes on before the area takes the window, which then works out
   // its title bar for that size (the area moves it; it comes back below).
   child->setGeometry(geometry);
-  if (inBatch_ && stacking_.size() >= kManyWindows) {
+  if (inBatch_ && stacking_.Size() >= kManyWindows) {
     // A window that stays on top is raised without Qt comparing it with
     // every window in the area for that hint, which makes a restore of
     // thousands of windows cost the cube of their number. None of them
@@ -382,7 +375,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
     keyGuard_ = new MdiKeyGuard(area);
     qApp->installEventFilter(keyGuard_);
   }
-  stacking_.emplace_back(child);
+  stacking_.Add(child);
   WatchFirstPaint(list->viewport());
 
   // The rectangle goes on while the subwindow is still hidden: that is the
@@ -451,7 +444,7 @@ void QtPlatform::EndMdiBatch() {
     child->SetShownQuietly(false);
   }
   inBatch_ = false;
-  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
+  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   if (!order.empty()) {
     auto* top = static_cast<MdiChildWindow*>(order.back());
     Activate(top);
@@ -474,9 +467,7 @@ std::vector<QMdiSubWindow*> QtPlatform::LiveChildren(
 
 void QtPlatform::OnActivated(QMdiSubWindow* child) {
   if (child == nullptr || inBatch_ || removing_) return;
-  auto it = std::find(stacking_.begin(), stacking_.end(), child);
-  if (it == stacking_.end()) return;
-  std::rotate(it, std::next(it), stacking_.end());
+  stacking_.Raise(child);
 }
 
 void QtPlatform::Activate(QMdiSubWindow* child) {
@@ -505,7 +496,7 @@ void QtPlatform::DestroyElement(WindowElement* element) {
   child->Release();
   const bool wasActive = mdiArea_ != nullptr && mdiArea_->currentSubWindow() == child;
   const bool wasMaximized = child->isMaximized();
-  std::erase(stacking_, child);
+  stacking_.Remove(child);
   std::erase(unshown_, child);
   removing_ = true;
   // Nothing is active while the window goes, or Qt would activate (and
@@ -522,7 +513,7 @@ void QtPlatform::DestroyElement(WindowElement* element) {
   removing_ = false;
   child->deleteLater();
   if (wasActive && !inBatch_) {
-    const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
+    const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
     if (order.empty()) return;
     Activate(order.back());
     // The maximized state goes on to the window that follows, as when Qt
@@ -553,25 +544,17 @@ void QtPlatform::ArrangeMdi(MdiArrangement arrangement) {
 
 void QtPlatform::MdiNext(bool previous) {
   if (mdiArea_ == nullptr) return;
-  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
-  if (order.size() < 2) return;
-  if (previous) {
-    Activate(order.front());
-    return;
-  }
+  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   QMdiSubWindow* active = mdiArea_->currentSubWindow();
   const auto at = std::find(order.begin(), order.end(), active);
-  if (at == order.end()) {
-    Activate(order.back());
-    return;
-  }
-  QMdiSubWindow* below = at == order.begin() ? order.back() : *std::prev(at);
+  const std::optional<WindowStep> step = NextWindowStep(
+      order.size(), at == order.end() ? -1 : static_cast<int>(at - order.begin()), previous);
+  if (!step) return;
   // The active one goes to the bottom, then the one below it is activated
   // (and so comes to the top).
-  const auto it = std::find(stacking_.begin(), stacking_.end(), active);
-  std::rotate(stacking_.begin(), it, std::next(it));
-  Activate(below);
-  active->lower();
+  if (step->activeToBottom) stacking_.Lower(active);
+  Activate(order[step->activate]);
+  if (step->activeToBottom) active->lower();
 }
 
 void QtPlatform::MdiMaximize(WindowElement* child) {
@@ -593,7 +576,7 @@ WindowElement* QtPlatform::MdiActive() const {
 
 std::vector<WindowElement*> QtPlatform::MdiStackingOrder() const {
   std::vector<WindowElement*> order;
-  for (QMdiSubWindow* sub : LiveChildren(stacking_))
+  for (QMdiSubWindow* sub : LiveChildren(stacking_.BottomFirst()))
     if (WindowElement* element = ElementOf(sub)) order.push_back(element);
   return order;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "app/window_order.h"
 #include "platform/platform.h"
 
 class QAction;
@@ -82,7 +83,7 @@ class QtPlatform : public Platform {
   bool useNativeFileDialog_ = true;
   // The stacking order, bottom-most first. Qt's own order does not serve:
   // every activation sends the minimized windows to the bottom of it.
-  std::vector<QPointer<QMdiSubWindow>> stacking_;
+  StackingOrder<QPointer<QMdiSubWindow>> stacking_;
   // Windows made during a batch, shown at its end.
   std::vector<QPointer<QMdiSubWindow>> unshown_;
   bool inBatch_ = false;

@@ -81,6 +81,28 @@ class QtTextTest : public QObject {
              QByteArray("/tmp/a.mrx"));
   }
 
+  // The program's text of a name is the one Qt's file dialog shows for it,
+  // or the way back could not find the name that the dialog showed.
+  void namesShowAsQtDecodesThem() {
+    const char* names[] = {"plain.mrx",
+                           "caf\xc3\xa9",
+                           "caf\xe9",
+                           "\xff\xfe",
+                           "\xc0\x80",
+                           "\xed\xa0\x80",
+                           "\xf4\x90\x80\x80",
+                           "\xe2\x82",
+                           "\xe2\x82x",
+                           "\xef\xbb\xbf"
+                           "abc",
+                           "a\xef\xbb\xbf",
+                           "\xef\xbf\xbe",
+                           "\xf0\x9f\x98\x80",
+                           "\x80\xbf",
+                           "\xf5\x80\x80\x80"};
+    for (const char* name : names) QCOMPARE(FileNameText(name), QFile::decodeName(name));
+  }
+
   void captionsShortenInTheMiddleKeepingTheName() {
     const QFontMetrics metrics(QApplication::font());
     const QString folders = QStringLiteral("/home/someone/projects/translation/glossaries/2024");
