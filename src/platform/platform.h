@@ -11,7 +11,7 @@
 // an element only keeps a pointer to the object it shows and must stop using
 // it once DestroyElement has been called.
 //
-// src/platform/qt implements this with Qt Widgets; tests/support has a
+// src/qt implements this with Qt Widgets; tests/support has a
 // scripted fake that queues answers and records every call.
 #pragma once
 

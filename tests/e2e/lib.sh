@@ -27,6 +27,8 @@ e2e_cleanup() {
   for pid in $E2E_PIDS; do kill "$pid" 2>/dev/null; done
   for pid in $E2E_PIDS; do wait "$pid" 2>/dev/null; done
   if [ "$E2E_FAILED" -ne 0 ]; then
+    # Marked, so that the check of the temporary directory passes over it.
+    : >"$E2E_DIR/kept-for-inspection"
     e2e_log "kept for inspection: $E2E_DIR"
   else
     rm -rf "$E2E_DIR"

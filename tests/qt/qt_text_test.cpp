@@ -6,12 +6,12 @@
 
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <string>
 
 #include "support/gui_test_main.h"
+#include "support/qt_temp_dir.h"
 
 namespace mirexa {
 
@@ -33,7 +33,7 @@ class QtTextTest : public QObject {
 
  private slots:
   void chosenPathsKeepTheirBytes() {
-    QTemporaryDir dir;
+    test::QtTempDir dir;
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
     // One name that is no UTF-8 alone of its look, two that look alike, one
     // whose UTF-8 bytes spell U+FFFD itself, a folder that is no UTF-8.
