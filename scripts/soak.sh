@@ -131,7 +131,8 @@ start_on() {
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
     if [ "$(cat "$base/user")" = nobody ]; then
-      exec setpriv --reuid=65534 --regid=65534 --clear-groups "$program" -- "$base/files/g.mrx"
+      exec setpriv --reuid=65534 --regid=65534 --clear-groups "$soak_dir/bin/mirexa" -- \
+        "$base/files/g.mrx"
     fi
     exec "$program" -- "$base/files/g.mrx"
   ) >>"$base/program.log" 2>&1 &
@@ -167,6 +168,9 @@ prepare() {
   if [ "$1" = inplace ]; then
     if [ "$(id -u)" -eq 0 ]; then
       user=nobody
+      # A copy of the program that user may run: the build tree may lie
+      # in a folder closed to it.
+      e2e_copy_for_other_user "$program"
       chown -R 65534:65534 "$base/home" "$base/state" "$base/settings" "$base/runtime" \
         "$base/files/g.mrx"
       touch "$base/program.log"

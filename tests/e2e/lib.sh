@@ -142,6 +142,36 @@ e2e_start_program() {
   E2E_PIDS="$E2E_PIDS $E2E_PROGRAM_PID"
 }
 
+# For a test that runs the program as user 65534 (as root): copies the given
+# files (the program, a preloaded library) into "$E2E_DIR/bin", under
+# their own names, for the test to run from there. The build tree may lie in a folder that
+# user cannot enter (a checkout under /root, a `mktemp -d`), and the
+# dynamic loader quietly ignores a preloaded library it cannot read, so the
+# test runs the copies. Skips the test, saying why, when the user cannot
+# read them there either (TMPDIR in a closed folder).
+e2e_copy_for_other_user() {
+  e2e_require setpriv
+  mkdir -p "$E2E_DIR/bin"
+  chmod 755 "$E2E_DIR" "$E2E_DIR/bin"
+  for file in "$@"; do
+    copy="$E2E_DIR/bin/$(basename "$file")"
+    cp "$file" "$copy" || e2e_fail "cannot copy $file to $E2E_DIR/bin"
+    chmod 755 "$copy"
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$copy"; then
+      e2e_log "skipped: user 65534 cannot read $copy (a folder above $E2E_DIR is closed to it; set TMPDIR to an open one)"
+      exit $E2E_SKIP
+    fi
+  done
+}
+
+# Fails the test when the dynamic loader refused a preloaded library
+# (it only says so on the program's standard error, and then carries on).
+e2e_expect_preloaded() {
+  if grep -q 'cannot be preloaded' "$E2E_DIR/program.log" 2>/dev/null; then
+    e2e_fail "the preloaded library was not loaded: $(grep 'cannot be preloaded' "$E2E_DIR/program.log" | head -n1)"
+  fi
+}
+
 # Window titles are matched as regular expressions, without regard to case
 # (xdotool's way).
 e2e_has_window() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
@@ -150,8 +151,23 @@ class MountTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return point_.File(name); }
 
+  // The helper program for runs as user 65534: a copy in a 0755 folder of
+  // the test's own, since the build tree may lie in a folder that user
+  // cannot enter (a checkout under /root, a `mktemp -d`). Empty when it
+  // cannot be copied.
+  std::string HelperForNobody() {
+    const std::string copy = bin_.File("save_helper");
+    if (FileExists(copy)) return copy;
+    std::error_code error;
+    std::filesystem::copy_file(MIREXA_SAVE_HELPER, copy, error);
+    if (error || ::chmod(copy.c_str(), 0755) != 0 || ::chmod(bin_.Path().c_str(), 0755) != 0)
+      return "";
+    return copy;
+  }
+
   TempDir point_;
   TempDir state_;  // the journals, off the file system under test
+  TempDir bin_;    // the helper's copy
   bool mounted_ = false;
 };
 
@@ -240,14 +256,20 @@ TEST_F(MountTest, ReadOnlyFileSystem) {
   }
 }
 
-// Runs the helper program as user and group 65534, with the supplementary
-// groups `groups` ("" for none) and XDG_STATE_HOME at `stateHome`.
-int RunAsNobody(const std::string& mode, const std::string& target, const std::string& stateHome,
-                const std::string& groups = "") {
+// setpriv's exit codes when it cannot start the program.
+constexpr int SetprivCannotExecute = 126;
+constexpr int SetprivNotFound = 127;
+
+// Runs the helper program `helper` as user and group 65534, with the
+// supplementary groups `groups` ("" for none) and XDG_STATE_HOME at
+// `stateHome`. The helper's exit code, or -1 when setpriv or the helper
+// could not be started.
+int RunAsNobody(const std::string& helper, const std::string& mode, const std::string& target,
+                const std::string& stateHome, const std::string& groups = "") {
+  if (helper.empty()) return -1;
   std::vector<std::string> args = {"setpriv", "--reuid=65534", "--regid=65534"};
   args.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
-  for (const std::string& arg : {std::string(MIREXA_SAVE_HELPER), mode, target, std::string("1")})
-    args.push_back(arg);
+  for (const std::string& arg : {helper, mode, target, std::string("1")}) args.push_back(arg);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -264,7 +286,17 @@ int RunAsNobody(const std::string& mode, const std::string& target, const std::s
   if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!WIFEXITED(status)) return -1;
+  const int code = WEXITSTATUS(status);
+  return code == SetprivCannotExecute || code == SetprivNotFound ? -1 : code;
+}
+
+// Why a case that needs a run as user 65534 is skipped.
+std::string CannotRunAsNobody(const std::string& helper) {
+  return "user 65534 cannot run the helper program " +
+         (helper.empty() ? std::string("(it could not be copied out of the build tree)")
+                         : "copied to " + helper + " (is TMPDIR in a folder closed to it?)") +
+         "; case skipped";
 }
 
 // A state folder that user 65534 may write, on the mounted tmpfs.
@@ -294,8 +326,9 @@ TEST_F(MountTest, ReadOnlyDirectoryHoldingAWritableFileAsAnUnprivilegedUser) {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     const std::string stateHome = NobodysStateHome(Path("state"));
-    const int code = RunAsNobody(run.mode, IsSettings(run.writer) ? dir : path, stateHome);
-    if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+    const std::string helper = HelperForNobody();
+    const int code = RunAsNobody(helper, run.mode, IsSettings(run.writer) ? dir : path, stateHome);
+    if (code < 0) GTEST_SKIP() << CannotRunAsNobody(helper);
     ASSERT_TRUE(code == 0 || code == 1) << WriterName(run.writer) << ": exit " << code;
     Row row;
     row.result = code == 0 ? "saved" : "refused";
@@ -317,8 +350,9 @@ TEST_F(MountTest, ReadOnlyDirectoryAndFileAsAnUnprivilegedUser) {
   const std::string old = OldBytes(Writer::Glossary);
   ASSERT_TRUE(WriteFileBytes(path, old));
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  const int code = RunAsNobody("entry", path, NobodysStateHome(Path("state")));
-  if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+  const std::string helper = HelperForNobody();
+  const int code = RunAsNobody(helper, "entry", path, NobodysStateHome(Path("state")));
+  if (code < 0) GTEST_SKIP() << CannotRunAsNobody(helper);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_TRUE(SaveLeftovers(dir).empty());
@@ -358,8 +392,9 @@ TEST_F(MountTest, FoldersThatRefuseAReplacementAsAnUnprivilegedUser) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     // Without a state folder of its own the journal cannot be written.
     const std::string stateHome = c.journal ? NobodysStateHome(Path("state")) : Path("none/state");
-    const int code = RunAsNobody("entry", path, stateHome, c.groups);
-    if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+    const std::string helper = HelperForNobody();
+    const int code = RunAsNobody(helper, "entry", path, stateHome, c.groups);
+    if (code < 0) GTEST_SKIP() << CannotRunAsNobody(helper);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     std::printf("[figures] %-44s %-8s bytes=%-4s owner %u:%u mode %o inode %s\n", c.label,
