@@ -128,6 +128,8 @@ start_on() {
     cd "$base" || exit 1
     export HOME="$base/home" XDG_STATE_HOME="$base/state" SETTING="$base/settings"
     export XDG_CONFIG_HOME="$base/home/.config" XDG_RUNTIME_DIR="$base/runtime"
+    # No session bus: libdbus would fork to launch one (see e2e_start_program).
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/runtime/no-session-bus"
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
     if [ "$(cat "$base/user")" = nobody ]; then

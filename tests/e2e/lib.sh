@@ -115,7 +115,10 @@ e2e_display_known() { grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; }
 # test's directory. Extra "NAME=value" arguments go into its environment;
 # SETTING= (empty) leaves it unset; the words after a "--" are the program's
 # own arguments. The program itself is $E2E_RUN (the built one unless a test
-# copies it elsewhere).
+# copies it elsewhere). The session bus is one that does not exist unless a
+# test names its own: without an address, libdbus would fork to launch
+# one, and a child forked from a busy sanitized process can hang for ever
+# on a lock of the sanitizer's that another thread held.
 e2e_start_program() {
   mkdir -p "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
@@ -123,6 +126,7 @@ e2e_start_program() {
     cd "$E2E_DIR" || exit 1
     export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime" SETTING="$E2E_DIR/settings"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/runtime/no-session-bus"
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
     while [ $# -gt 0 ]; do
