@@ -63,10 +63,10 @@ fi
 
 case "$mode" in
   run)
-    # The program alone: without the tests and benchmarks, whose libraries
-    # this mode does not install.
-    cmake --preset release -DMIREXA_BUILD_TESTS=OFF -DMIREXA_BUILD_BENCH=OFF >/dev/null
-    cmake --build --preset release --target mirexa
+    # The README's build: the release preset leaves out the tests and
+    # benchmarks, whose libraries this mode does not install.
+    cmake --preset release >/dev/null
+    cmake --build --preset release
     exec ./build/release/src/mirexa
     ;;
   test)

@@ -128,10 +128,13 @@ start_on() {
     cd "$base" || exit 1
     export HOME="$base/home" XDG_STATE_HOME="$base/state" SETTING="$base/settings"
     export XDG_CONFIG_HOME="$base/home/.config" XDG_RUNTIME_DIR="$base/runtime"
+    # No session bus: libdbus would fork to launch one (see e2e_start_program).
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/runtime/no-session-bus"
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
     if [ "$(cat "$base/user")" = nobody ]; then
-      exec setpriv --reuid=65534 --regid=65534 --clear-groups "$program" -- "$base/files/g.mrx"
+      exec setpriv --reuid=65534 --regid=65534 --clear-groups "$soak_dir/bin/mirexa" -- \
+        "$base/files/g.mrx"
     fi
     exec "$program" -- "$base/files/g.mrx"
   ) >>"$base/program.log" 2>&1 &
@@ -167,6 +170,9 @@ prepare() {
   if [ "$1" = inplace ]; then
     if [ "$(id -u)" -eq 0 ]; then
       user=nobody
+      # A copy of the program that user may run: the build tree may lie
+      # in a folder closed to it.
+      e2e_copy_for_other_user "$program"
       chown -R 65534:65534 "$base/home" "$base/state" "$base/settings" "$base/runtime" \
         "$base/files/g.mrx"
       touch "$base/program.log"

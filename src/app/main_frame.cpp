@@ -217,36 +217,22 @@ bool MainFrame::EndSession(bool mayAsk) {
   return true;
 }
 
-void MainFrame::UpdateCommandAvailability() {
-  Platform& platform = GetPlatform();
-  if (DocumentCount == 0) {
-    EnableDocumentCommands(platform, false);
-    EnableEntryCommands(platform, false);
-    SetHistoryCommands(platform, nullptr);
-    return;
-  }
-  EnableDocumentCommands(platform, true);
-  // The active document sets its own entry commands right after this step.
-  EnableEntryCommands(platform, false);
-}
+void MainFrame::UpdateCommandAvailability() { SetFrameStepCommands(GetPlatform(), DocumentCount); }
 
 void MainFrame::Idle() {
   UpdateCommandAvailability();
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
-  // event loop again and keep an idle program busy.
+  // event loop again and keep an idle program busy. Without an active
+  // document the history items are plain and greyed.
   if (DocumentWindow* active = ActiveDocument(); active != nullptr)
     active->UpdateEntryCommands();
   else
-    SetHistoryCommands(GetPlatform(), nullptr);
+    SetCommandGroup(GetPlatform(), CommandGroup::History, CommandStateOf(*this));
 }
 
 void MainFrame::UpdateExtensionCommands() {
-  GetPlatform().SetCommandEnabled(CmdFilter, DocumentCount > 0 && ActiveDocument() != nullptr);
-  const DocumentWindow* active = DocumentCount > 0 ? ActiveDocument() : nullptr;
-  const EntryList* list = active != nullptr ? active->OwnedList() : nullptr;
-  GetPlatform().SetCommandEnabled(CmdImport, list != nullptr);
-  GetPlatform().SetCommandEnabled(CmdExport, list != nullptr && list->LineCount() > 0);
+  SetExtensionStepCommands(GetPlatform(), CommandStateOf(*this));
 }
 
 std::string MainFrame::AboutText() {

@@ -89,9 +89,9 @@ class MainFrame : public DocumentFrame {
   void UpdateCommandAvailability();
   // One idle pass: the frame's step, then the active document's step.
   void Idle();
-  // The commands beyond the classic set, switched after the idle pass:
-  // Filter and Import need an active document, Export one that holds an
-  // entry.
+  // After the idle pass: the commands beyond the classic set (Filter,
+  // Import, Export; see their conditions in the command table), then the
+  // check marks.
   void UpdateExtensionCommands();
 
   bool LoadDesktop();

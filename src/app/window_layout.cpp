@@ -56,4 +56,24 @@ std::vector<WindowRect> CascadeRects(const WindowRect& area, int count, int step
   return rects;
 }
 
+int CascadeStep(int titleBarHeight) { return std::max(20, titleBarHeight); }
+
+bool UsesDefaultPlacement(const WindowAttributes& attr) {
+  return attr.x == UseDefaultPlacement || attr.y == UseDefaultPlacement ||
+         attr.w == UseDefaultPlacement || attr.h == UseDefaultPlacement;
+}
+
+WindowRect NewWindowRect(const WindowAttributes& attr, int areaWidth, int areaHeight, int step,
+                         int open) {
+  if (!UsesDefaultPlacement(attr))
+    return WindowRect{attr.x, attr.y, std::max<int>(attr.w, 1), std::max<int>(attr.h, 1)};
+  const int width = std::max(320, areaWidth * 3 / 4);
+  const int height = std::max(200, areaHeight * 3 / 4);
+  const int room =
+      step > 0 ? std::max(1, std::min((areaWidth - width) / step, (areaHeight - height) / step) + 1)
+               : 1;
+  const int offset = (open % room) * step;
+  return WindowRect{offset, offset, width, height};
+}
+
 }  // namespace mirexa

@@ -1,11 +1,12 @@
-// Where the Window menu's arrangements put the document windows: the
-// rectangles of Tile Horizontal, Tile Vertical and Cascade inside the area
-// that the MDI client leaves for them. Pure arithmetic; the platform moves
-// the windows.
+// Where the document windows go: the rectangles of Tile Horizontal, Tile
+// Vertical and Cascade inside the area that the MDI client leaves for them,
+// and the place of a new window. Pure arithmetic; the platform moves the
+// windows.
 #pragma once
 
 #include <vector>
 
+#include "framework/platform_window.h"
 #include "platform/platform.h"
 
 namespace mirexa {
@@ -26,6 +27,24 @@ std::vector<WindowRect> TileRects(const WindowRect& area, int count, bool horizo
 // area; when the steps would push a window out of the area, the cascade
 // starts again at the top left. Every rectangle lies inside `area`.
 std::vector<WindowRect> CascadeRects(const WindowRect& area, int count, int step);
+
+// How far each window of a cascade lies from the one before it, across and
+// down: the title bar's height, and at least 20 pixels.
+int CascadeStep(int titleBarHeight);
+
+// Whether a window's attributes leave its placement to the frame: any of x,
+// y, w and h is UseDefaultPlacement. A restored window has all four.
+bool UsesDefaultPlacement(const WindowAttributes& attr);
+
+// Where a new window goes in an area of `areaWidth` by `areaHeight` pixels
+// that holds `open` windows already: its stored placement when it has one
+// (at least 1 by 1 pixel), else cascaded from the area's top left, `step`
+// further right and down for each open window, at three quarters of the
+// area's size (at least 320 by 200); when the next step would push the
+// window past the area's right or bottom edge, the cascade starts again at
+// the top left.
+WindowRect NewWindowRect(const WindowAttributes& attr, int areaWidth, int areaHeight, int step,
+                         int open);
 
 // The integer square root: the largest r with r * r <= n (0 for n <= 0).
 int IntegerSquareRoot(int n);

@@ -659,20 +659,8 @@ bool DocumentWindow::HandleCommand(CommandId commandId) {
 }
 
 void DocumentWindow::UpdateEntryCommands() {
-  Platform& platform = GetPlatform();
-  SetHistoryCommands(platform, &History());
   // The rows count: a filter that shows no entry greys what needs one.
-  const int rows = OwnedList() != nullptr ? RowCount() : 0;
-  if (rows == 0) {
-    EnableEntryCommands(platform, false);
-    return;
-  }
-  SetCommandEnabled(platform, CmdChange, true);
-  SetCommandEnabled(platform, CmdDelete, true);
-  SetCommandEnabled(platform, CmdFindKey, true);
-  SetCommandEnabled(platform, CmdFindDescription, true);
-  SetCommandEnabled(platform, CmdFindAgain, searchKind_ != SearchKindValue::None);
-  SetCommandEnabled(platform, CmdDuplicateKeys, rows > 1);
+  SetDocumentStepCommands(GetPlatform(), CommandStateOf(*this));
 }
 
 void DocumentWindow::ToggleZoom() {

@@ -23,8 +23,9 @@ namespace windows_1252_detail {
 extern const std::array<unsigned char, 256> Capitals;
 }  // namespace windows_1252_detail
 
-// The capital of a letter: a-z and the Windows-1252 small letters that have
-// a capital in the code page (à-þ but ÷, š, œ, ž, ÿ); any other byte as it is.
+// The capital of a letter: a-z, à-þ but ÷, and š, œ, ž, ÿ (to Š, Œ, Ž, Ÿ),
+// the Windows-1252 small letters whose capital the code page holds; any
+// other byte (ß and µ among them) as it is.
 // A table look-up, inline: it runs for every byte of an import.
 inline unsigned char UpperCase1252(unsigned char byte) {
   return windows_1252_detail::Capitals[byte];

@@ -11,7 +11,7 @@
 // an element only keeps a pointer to the object it shows and must stop using
 // it once DestroyElement has been called.
 //
-// src/platform/qt implements this with Qt Widgets; tests/support has a
+// src/qt implements this with Qt Widgets; tests/support has a
 // scripted fake that queues answers and records every call.
 #pragma once
 
@@ -233,6 +233,13 @@ class Platform {
   virtual void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) {
     (void)text;
     SetCommandEnabled(commandId, enabled);
+  }
+  // Sets the check mark of a menu item that the command table makes a
+  // checkable one (CommandEntry::checked); an item that is not checkable
+  // stays unchecked. A platform without check marks shows none.
+  virtual void SetCommandChecked(CommandId commandId, bool checked) {
+    (void)commandId;
+    (void)checked;
   }
 
   // Creates the screen window of `window` as a child of the frame's MDI area,

@@ -20,6 +20,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "entry/field_text.h"
 #include "listview/scroll_list_window.h"
 #include "qt/filter_bar.h"
 #include "qt/list_accessible.h"
@@ -77,26 +78,17 @@ int ScrollCodeOf(int action) {
   }
 }
 
-// The bytes that a key press types: Esc is 27; a text of printable
-// characters that Windows-1252 has is their bytes; anything else, and keys
-// held with Ctrl or Alt alone (accelerators and menu mnemonics), nothing.
-// Ctrl with Alt is AltGr on Windows, which types characters.
+// The bytes that a key press types: Esc is 27; a text of characters that
+// a field can hold is their bytes (entry/field_text.h); anything else, and
+// keys held with Ctrl or Alt alone (accelerators and menu mnemonics),
+// nothing. Ctrl with Alt is AltGr on Windows, which types characters.
 std::string TypedBytes(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
   const bool alt = (modifiers & Qt::AltModifier) != 0;
   if (event.key() == Qt::Key_Escape) return ctrl || alt ? std::string() : std::string(1, '\x1b');
   if (ctrl != alt || (modifiers & Qt::MetaModifier) != 0) return {};
-  const QString text = event.text();
-  if (text.isEmpty()) return {};
-  for (QChar c : text)
-    if (!c.isPrint()) return {};
-  std::string bytes = TextToBytes(text);
-  // A character without a byte of its own would come through as '?'.
-  if (bytes.size() != static_cast<std::size_t>(text.size())) return {};
-  for (qsizetype i = 0; i < text.size(); ++i)
-    if (bytes[static_cast<std::size_t>(i)] == '?' && text[i] != u'?') return {};
-  return bytes;
+  return TypedFieldBytes(Utf16(event.text()), false).value_or(std::string());
 }
 
 // One notch of a mouse wheel.

@@ -26,6 +26,7 @@
 
 #include "app/list_app.h"
 #include "app/main_frame.h"
+#include "app/window_list.h"
 #include "qt/dropped_files.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -43,6 +44,8 @@ Qt::Key QtKeyOf(int virtualKey) {
       return Qt::Key_F2;
     case VkF3:
       return Qt::Key_F3;
+    case VkF4:
+      return Qt::Key_F4;
     case VkF5:
       return Qt::Key_F5;
     case VkF6:
@@ -74,35 +77,36 @@ QSize InitialSize() {
 
 }  // namespace
 
-QList<QKeySequence> KeysOf(const AcceleratorResource& accelerator) {
-  if (accelerator.kind == AcceleratorKind::Character) {
-    int key = accelerator.key;
+QList<QKeySequence> KeysOf(const CommandKey& key) {
+  if (key.kind == KeyKind::None) return {};
+  if (key.kind == KeyKind::Character) {
+    int code = key.key;
     Qt::KeyboardModifiers modifiers;
-    if (key >= 1 && key <= 26) {
+    if (code >= 1 && code <= 26) {
       // A control character: Ctrl with its letter.
       modifiers |= Qt::ControlModifier;
-      key = Qt::Key_A + key - 1;
-    } else if (key >= 'a' && key <= 'z') {
-      key = key - 'a' + 'A';
+      code = Qt::Key_A + code - 1;
+    } else if (code >= 'a' && code <= 'z') {
+      code = code - 'a' + 'A';
     }
-    if (accelerator.alt) modifiers |= Qt::AltModifier;
-    QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
+    if (key.alt) modifiers |= Qt::AltModifier;
+    QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(code)))};
     // The character is what counts, not the key: with Shift held, Ctrl and a
     // letter make the same control character, and Alt with a letter its
     // capital.
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    if (code >= Qt::Key_A && code <= Qt::Key_Z)
       keys.append(
-          QKeySequence(QKeyCombination(modifiers | Qt::ShiftModifier, static_cast<Qt::Key>(key))));
+          QKeySequence(QKeyCombination(modifiers | Qt::ShiftModifier, static_cast<Qt::Key>(code))));
     return keys;
   }
-  const Qt::Key key = QtKeyOf(accelerator.key);
-  if (key == Qt::Key_unknown) return {};
+  const Qt::Key qtKey = QtKeyOf(key.key);
+  if (qtKey == Qt::Key_unknown) return {};
   Qt::KeyboardModifiers modifiers;
-  if (accelerator.shift) modifiers |= Qt::ShiftModifier;
-  if (accelerator.alt) modifiers |= Qt::AltModifier;
-  if (accelerator.ctrl) modifiers |= Qt::ControlModifier;
-  QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, key))};
-  if (key == Qt::Key_Return) keys.append(QKeySequence(QKeyCombination(modifiers, Qt::Key_Enter)));
+  if (key.shift) modifiers |= Qt::ShiftModifier;
+  if (key.alt) modifiers |= Qt::AltModifier;
+  if (key.ctrl) modifiers |= Qt::ControlModifier;
+  QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, qtKey))};
+  if (qtKey == Qt::Key_Return) keys.append(QKeySequence(QKeyCombination(modifiers, Qt::Key_Enter)));
   return keys;
 }
 
@@ -112,7 +116,8 @@ QIcon FrameIcon() { return QIcon(QStringLiteral(":/icons/mirexa.svg")); }
 
 QIcon DocumentIcon() { return QIcon(QStringLiteral(":/icons/mirexa-document.svg")); }
 
-MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform, QWidget* parent)
+MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
+                       std::span<const CommandEntry> commands, QWidget* parent)
     : QMainWindow(parent), frame_(frame), platform_(platform) {
   setWindowTitle(QStringLiteral("Mirexa"));
   setWindowIcon(FrameIcon());
@@ -126,7 +131,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform, QWidget* parent)
   setCentralWidget(mdiArea_);
   resize(InitialSize());
 
-  BuildMenus();
+  BuildMenus(commands);
   platform_.SetMainWindow(this, mdiArea_);
   for (QAction* action : commandActions_)
     platform_.RegisterAction(CommandId{action->data().toInt()}, action);
@@ -146,70 +151,42 @@ MainWindow::~MainWindow() {
   if (watchingInput_) qApp->removeEventFilter(this);
 }
 
-QAction* MainWindow::MakeCommandAction(const QString& text, CommandId commandId) {
-  auto* action = new QAction(text, this);
+QAction* MainWindow::MakeCommandAction(const CommandEntry& command) {
+  const CommandId commandId = command.id;
+  auto* action =
+      new QAction(command.text != nullptr ? QString::fromLatin1(command.text) : QString(), this);
   action->setData(static_cast<int>(commandId));
+  action->setCheckable(command.Checkable());
   action->setShortcutContext(Qt::WindowShortcut);
+  // The MDI keys are bound here too: Qt binds Ctrl+F4 only inside the
+  // subwindow's system menu, where it does not fire wherever the focus is,
+  // and has no Ctrl+F6; the subwindows leave their keys to this window.
   QList<QKeySequence> keys;
-  for (const AcceleratorResource& accelerator : MainAccelerators())
-    if (accelerator.commandId == commandId) keys += KeysOf(accelerator);
+  for (const CommandKey& key : command.keys) keys += KeysOf(key);
   action->setShortcuts(keys);
   connect(action, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
   commandActions_.append(action);
   return action;
 }
 
-void MainWindow::BuildMenus() {
+void MainWindow::BuildMenus(std::span<const CommandEntry> commands) {
   QMenuBar* bar = menuBar();
-  for (const MenuPopupResource& popup : MainMenu()) {
-    QMenu* menu = bar->addMenu(QString::fromLatin1(popup.title));
-    for (const MenuItemResource& item : popup.items) {
-      if (item.IsSeparator()) {
-        menu->addSeparator();
-        continue;
-      }
-      menu->addAction(MakeCommandAction(QString::fromLatin1(item.text), item.commandId));
+  for (const Popup popup : MenuBarPopups()) {
+    QMenu* menu = bar->addMenu(QString::fromLatin1(PopupTitle(popup)));
+    if (popup == WindowListPopup) windowMenu_ = menu;
+    for (const CommandEntry& command : commands) {
+      if (command.popup != popup) continue;
+      if (command.separatorBefore) menu->addSeparator();
+      menu->addAction(MakeCommandAction(command));
     }
   }
-  windowMenu_ = bar->actions().value(WindowMenuPosition)->menu();
   connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
     if (windowListStale_ || ListedWindowsGone()) RebuildWindowList();
   });
 
-  // Keys of the table without a menu item (End, Home).
-  for (const AcceleratorResource& accelerator : MainAccelerators()) {
-    const CommandId id = accelerator.commandId;
-    if (CommandAction(id) == nullptr) AddKeyOnlyCommand(id);
-  }
-
-  // The MDI keys: Ctrl+F6 is Next, Ctrl+F4 closes the active document as
-  // its close box does (after its question), and so does Ctrl+W, the
-  // desktop's habit. Qt binds Ctrl+F4 only inside the subwindow's system
-  // menu, where it does not fire wherever the focus is; the subwindows leave
-  // their keys to this window.
-  auto* next = new QAction(this);
-  next->setObjectName(QStringLiteral("NextDocumentKey"));
-  next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
-  next->setShortcutContext(Qt::WindowShortcut);
-  connect(next, &QAction::triggered, this, [this] {
-    if (QAction* command = CommandAction(CmdNext); command != nullptr && command->isEnabled())
-      RunCommand(CmdNext);
-  });
-  addAction(next);
-
-  auto* close = new QAction(this);
-  close->setObjectName(QStringLiteral("CloseDocumentKey"));
-  close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
-  close->setShortcutContext(Qt::WindowShortcut);
-  connect(close, &QAction::triggered, this, [this] {
-    if (QMdiSubWindow* active = mdiArea_->currentSubWindow()) active->close();
-  });
-  addAction(close);
-}
-
-void MainWindow::AddKeyOnlyCommand(CommandId commandId) {
-  QAction* action = MakeCommandAction(QString(), commandId);
-  addAction(action);
+  // Commands without a menu item (End, Home) have their keys only.
+  for (const CommandEntry& command : commands)
+    if (command.popup == Popup::None) addAction(MakeCommandAction(command));
 }
 
 QAction* MainWindow::CommandAction(CommandId commandId) const {
@@ -223,13 +200,6 @@ void MainWindow::RunCommand(CommandId commandId) {
   // "No" in the "Application Error" box ends the program at once.
   if (frame_.QuitRequested()) QCoreApplication::exit(0);
 }
-
-namespace {
-
-// The number of documents the Window menu lists before "&More windows...".
-constexpr int kListedWindows = 9;
-
-}  // namespace
 
 QList<QMdiSubWindow*> MainWindow::DocumentWindows() const {
   // Windows closed together wait hidden in the area until they are deleted,
@@ -267,25 +237,26 @@ void MainWindow::RebuildWindowList() {
   windowListGroup_ = new QActionGroup(this);
   windowListGroup_->setExclusive(true);
   windowList_.append(windowMenu_->addSeparator());
-  const qsizetype shown = qMin<qsizetype>(children.size(), kListedWindows);
-  for (qsizetype i = 0; i < shown; ++i) {
-    QMdiSubWindow* child = children[i];
-    const int number = static_cast<int>(i) + 1;
-    QAction* action = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number).arg(
-        WindowListCaption(child->windowTitle(), *windowMenu_)));
-    action->setData(static_cast<int>(WindowListCommand(number - 1)));
+  for (const WindowListItem& item : WindowListItems(static_cast<int>(children.size()))) {
+    const QString text =
+        QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size()));
+    if (item.window < 0) {
+      QAction* more = windowMenu_->addAction(text);
+      more->setData(static_cast<int>(item.commandId));
+      connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
+      windowList_.append(more);
+      continue;
+    }
+    QMdiSubWindow* child = children[item.window];
+    QAction* action =
+        windowMenu_->addAction(text + WindowListCaption(child->windowTitle(), *windowMenu_));
+    action->setData(static_cast<int>(item.commandId));
     action->setCheckable(true);
     action->setActionGroup(windowListGroup_);
     QPointer<QMdiSubWindow> target(child);
     connect(action, &QAction::triggered, this, [this, target] { ActivateListed(target); });
     windowList_.append(action);
     listed_.append(target);
-  }
-  if (children.size() > kListedWindows) {
-    QAction* more = windowMenu_->addAction(QStringLiteral("&More windows..."));
-    more->setData(static_cast<int>(CmdMoreWindows));
-    connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
-    windowList_.append(more);
   }
   CheckActiveWindow();
 }

@@ -1,6 +1,7 @@
-// The program's main window: the frame's menu bar (menu 100), its keys
-// (accelerator table 100 plus the MDI keys), the MDI area that holds the
-// document windows, closing and the desktop session's end.
+// The program's main window: the frame's menu bar (menu 100) and its keys
+// (accelerator table 100 and the MDI keys), both from the command table,
+// the MDI area that holds the document windows, closing and the desktop
+// session's end.
 #pragma once
 
 #include <QIcon>
@@ -9,8 +10,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QVector>
+#include <span>
 
-#include "resources/menu_resources.h"
+#include "resources/command_table.h"
 
 class QActionGroup;
 class QCloseEvent;
@@ -28,9 +30,9 @@ class ListApp;
 class MainFrame;
 class QtPlatform;
 
-// The Qt keys that an accelerator entry stands for (Enter is both the main
-// Return key and the keypad's Enter).
-QList<QKeySequence> KeysOf(const AcceleratorResource& accelerator);
+// The Qt keys that a command key stands for (Enter is both the main Return
+// key and the keypad's Enter).
+QList<QKeySequence> KeysOf(const CommandKey& key);
 
 // Icon 100 (the frame) and icon 101 (a document).
 QIcon FrameIcon();
@@ -49,10 +51,11 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds the menu bar and the keys (before the window is shown, or Qt
-  // never shows the bar) and hands the window and its MDI area to the
-  // platform, registering every command's action.
-  MainWindow(MainFrame& frame, QtPlatform& platform, QWidget* parent = nullptr);
+  // Builds the menu bar and the keys from `commands` (before the window is
+  // shown, or Qt never shows the bar) and hands the window and its MDI area
+  // to the platform, registering every command's action.
+  MainWindow(MainFrame& frame, QtPlatform& platform,
+             std::span<const CommandEntry> commands = CommandTable(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   QMdiArea* MdiArea() const { return mdiArea_; }
@@ -81,9 +84,8 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildMenus();
-  void AddKeyOnlyCommand(CommandId commandId);
-  QAction* MakeCommandAction(const QString& text, CommandId commandId);
+  void BuildMenus(std::span<const CommandEntry> commands);
+  QAction* MakeCommandAction(const CommandEntry& command);
   void RunCommand(CommandId commandId);
   void RebuildWindowList();
   void CheckActiveWindow();

@@ -15,14 +15,16 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
+#include "entry/field_text.h"
 #include "qt/entry_dialog.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -30,23 +32,6 @@
 namespace mirexa {
 
 namespace {
-
-// A character that a field can hold: one that has a Windows-1252 byte.
-bool Storable(QChar c) {
-  if (!c.isPrint()) return false;
-  return c == u'?' || TextToBytes(QString(c)) != "?";
-}
-
-// The bytes of a field's text for the validator. A character without a
-// Windows-1252 byte must fail the test instead of slipping through as '?'.
-std::string CheckedBytes(const QString& text) {
-  std::string bytes = TextToBytes(text);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != u'?' && bytes[static_cast<size_t>(i)] == '?')
-      bytes[static_cast<size_t>(i)] = 0x7F;
-  }
-  return bytes;
-}
 
 // Entry fields use a fixed-pitch face, so that a field wide enough for 7 or
 // 69 characters shows that many whatever they are, and keys line up as in
@@ -60,11 +45,6 @@ QFont FieldFont(const QFont& dialogFont) {
     font.setFamily(fixed.family());
   }
   return font;
-}
-
-QChar UpperOf(QChar c) {
-  const QChar upper = c.toUpper();
-  return Storable(upper) ? upper : c;
 }
 
 // The dialog units of a dialog in this font: a quarter of the average
@@ -91,7 +71,7 @@ class EntryField : public QLineEdit {
   // The dialog is going away: its focus handling must no longer be reached.
   void Detach() { dialog_ = nullptr; }
   bool Validated() const { return control_.validated; }
-  std::string Bytes() const { return CheckedBytes(text()); }
+  std::string Bytes() const { return CheckedFieldBytes(Utf16(text())); }
 
   // The width that shows `count` characters, also the widest capitals.
   int WidthFor(int count) const {
@@ -135,12 +115,13 @@ class EntryField : public QLineEdit {
       QLineEdit::keyPressEvent(event);
       return;
     }
-    QString typed = event->text();
-    if (!std::all_of(typed.begin(), typed.end(), Storable)) {
+    const std::optional<std::string> bytes =
+        TypedFieldBytes(Utf16(event->text()), control_.upperCase);
+    if (!bytes) {
       event->accept();  // nothing to store it as: refused like any invalid key
       return;
     }
-    if (control_.upperCase) std::transform(typed.begin(), typed.end(), typed.begin(), UpperOf);
+    const QString typed = DisplayText(*bytes);
     const QString before = text();
     QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
                     static_cast<quint16>(event->count()));
@@ -152,16 +133,17 @@ class EntryField : public QLineEdit {
   // Characters composed through an input method (dead keys, compose) are
   // typed characters as well.
   void inputMethodEvent(QInputMethodEvent* event) override {
-    QString typed = event->commitString();
-    if (isReadOnly() || typed.isEmpty()) {
+    if (isReadOnly() || event->commitString().isEmpty()) {
       QLineEdit::inputMethodEvent(event);
       return;
     }
-    if (!std::all_of(typed.begin(), typed.end(), Storable)) {
+    const std::optional<std::string> bytes =
+        TypedFieldBytes(Utf16(event->commitString()), control_.upperCase);
+    if (!bytes) {
       event->accept();
       return;
     }
-    if (control_.upperCase) std::transform(typed.begin(), typed.end(), typed.begin(), UpperOf);
+    const QString typed = DisplayText(*bytes);
     const QString before = text();
     QInputMethodEvent upper(event->preeditString(), event->attributes());
     upper.setCommitString(typed, event->replacementStart(), event->replacementLength());
@@ -202,7 +184,7 @@ class EntryField : public QLineEdit {
   // typed-text test gets back `before`, the caret staying where the key put it.
   void UndoIfRefused(const QString& before) {
     if (!Validated() || dialog_ == nullptr || text() == before ||
-        dialog_->validator_.CheckTypedText(CheckedBytes(text())))
+        dialog_->validator_.CheckTypedText(Bytes()))
       return;
     const int caret = cursorPosition();
     setText(before);
@@ -213,14 +195,8 @@ class EntryField : public QLineEdit {
   // It is not tested on the spot: that waits for Tab, the focus or OK.
   void PasteText() {
     if (isReadOnly()) return;
-    QString clip = QGuiApplication::clipboard()->text();
-    const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (lineEnd >= 0) clip.truncate(lineEnd);
-    QString kept;
-    for (QChar c : clip) {
-      if (Storable(c)) kept.append(control_.upperCase ? UpperOf(c) : c);
-    }
-    insert(kept);
+    const QString clip = QGuiApplication::clipboard()->text();
+    insert(DisplayText(PastedFieldBytes(Utf16(clip), control_.upperCase)));
   }
 
   EntryDialog* dialog_;

@@ -21,15 +21,18 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "app/window_layout.h"
+#include "app/window_order.h"
 #include "listview/scroll_list_window.h"
 #include "qt/list_widget.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/timing_diagnostic.h"
+#include "resources/command_table.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -184,9 +187,9 @@ class MdiKeyGuard : public QObject {
 
 // The subwindow's system menu as the classic child menu has it: Restore,
 // Move, Size, Minimize, Maximize, Close with Ctrl+F4 and Next with Ctrl+F6.
-// Qt's "Stay on Top" goes. The keys are the main window's, which binds them
-// for every document (a key bound once per subwindow would be ambiguous and
-// fire nowhere); the menu only shows them.
+// Qt's "Stay on Top" goes. The keys are the command table's MDI keys, which
+// the main window binds for every document (a key bound once per subwindow
+// would be ambiguous and fire nowhere); the menu only shows them.
 void PrepareSystemMenu(QMdiSubWindow& child, const std::function<void()>& next) {
   QMenu* menu = child.systemMenu();
   if (menu == nullptr) return;
@@ -198,10 +201,11 @@ void PrepareSystemMenu(QMdiSubWindow& child, const std::function<void()>& next) 
   if (!actions.isEmpty() && !actions.back()->isSeparator()) {
     QAction* close = actions.back();
     close->setShortcuts({});
-    close->setText(QStringLiteral("&Close\tCtrl+F4"));
+    close->setText(QStringLiteral("&Close\t") + QString::fromStdString(MdiKeyLabel(CmdCloseChild)));
   }
   menu->addSeparator();
-  QAction* nextAction = menu->addAction(QStringLiteral("Nex&t\tCtrl+F6"));
+  QAction* nextAction =
+      menu->addAction(QStringLiteral("Nex&t\t") + QString::fromStdString(MdiKeyLabel(CmdNext)));
   nextAction->setObjectName(QStringLiteral("NextWindow"));
   QObject::connect(nextAction, &QAction::triggered, menu, [next] { next(); });
 }
@@ -219,17 +223,9 @@ WindowElement* ElementOf(QMdiSubWindow* sub) {
   return child->List();
 }
 
-// Where a window without a stored placement goes: cascaded one title bar
-// further than the previous one, at three quarters of the area's size.
-QRect DefaultPlacement(const QMdiArea& area, int index) {
-  const QRect viewport = area.viewport()->rect();
-  const int step = qMax(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-  const int width = qMax(320, viewport.width() * 3 / 4);
-  const int height = qMax(200, viewport.height() * 3 / 4);
-  const int room =
-      qMax(1, qMin((viewport.width() - width) / step, (viewport.height() - height) / step) + 1);
-  const int offset = (index % room) * step;
-  return {offset, offset, width, height};
+// The step of a cascade in this area's style.
+int StepOf(const QMdiArea& area) {
+  return CascadeStep(area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QList<QMdiSubWindow*> Shown(const QMdiArea& area, bool minimized) {
@@ -280,8 +276,7 @@ void CascadeMdiChildren(QMdiArea& area) {
   const QRect rect = ArrangementArea(area);
   // Bottom-most at the top left, the active one in front at the far end.
   const QList<QMdiSubWindow*> children = Shown(area, false);
-  const int step = qMax(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-  Place(children, CascadeRects(RectOf(rect), static_cast<int>(children.size()), step));
+  Place(children, CascadeRects(RectOf(rect), static_cast<int>(children.size()), StepOf(area)));
 }
 
 void ArrangeMdiIcons(QMdiArea& area) {
@@ -321,18 +316,27 @@ void QtPlatform::SetCommandItem(CommandId commandId, std::string_view text, bool
   if (action.isEnabled() != enabled) action.setEnabled(enabled);
 }
 
+void QtPlatform::SetCommandChecked(CommandId commandId, bool checked) {
+  auto it = actions_.find(commandId);
+  if (it == actions_.end() || it->second == nullptr) return;
+  // The main window makes the table's checkable commands checkable; the
+  // others never show a mark.
+  if (it->second->isCheckable() && it->second->isChecked() != checked)
+    it->second->setChecked(checked);
+}
+
 WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   if (mdiArea_ == nullptr) return nullptr;
   QMdiArea& area = *mdiArea_;
 
   const WindowAttributes& attr = window.Attr;
-  const bool defaultPlacement = attr.x == UseDefaultPlacement || attr.y == UseDefaultPlacement ||
-                                attr.w == UseDefaultPlacement || attr.h == UseDefaultPlacement;
+  const bool defaultPlacement = UsesDefaultPlacement(attr);
   const bool minimized = (attr.style & WsMinimize) != 0;
   const bool maximized = !minimized && (attr.style & WsMaximize) != 0;
-  const QRect geometry = defaultPlacement
-                             ? DefaultPlacement(area, static_cast<int>(stacking_.size()))
-                             : QRect(attr.x, attr.y, qMax<int>(attr.w, 1), qMax<int>(attr.h, 1));
+  const QSize room = area.viewport()->size();
+  const WindowRect placed = NewWindowRect(attr, room.width(), room.height(), StepOf(area),
+                                          static_cast<int>(stacking_.Size()));
+  const QRect geometry(placed.left, placed.top, placed.width, placed.height);
 
   if (documentIcon_.isNull()) documentIcon_ = DocumentIcon();
   // The caption style serves the whole application rather than each
@@ -355,7 +359,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
   // The size goes on before the area takes the window, which then works out
   // its title bar for that size (the area moves it; it comes back below).
   child->setGeometry(geometry);
-  if (inBatch_ && stacking_.size() >= kManyWindows) {
+  if (inBatch_ && stacking_.Size() >= kManyWindows) {
     // A window that stays on top is raised without Qt comparing it with
     // every window in the area for that hint, which makes a restore of
     // thousands of windows cost the cube of their number. None of them
@@ -371,7 +375,7 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
     keyGuard_ = new MdiKeyGuard(area);
     qApp->installEventFilter(keyGuard_);
   }
-  stacking_.emplace_back(child);
+  stacking_.Add(child);
   WatchFirstPaint(list->viewport());
 
   // The rectangle goes on while the subwindow is still hidden: that is the
@@ -440,7 +444,7 @@ void QtPlatform::EndMdiBatch() {
     child->SetShownQuietly(false);
   }
   inBatch_ = false;
-  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
+  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   if (!order.empty()) {
     auto* top = static_cast<MdiChildWindow*>(order.back());
     Activate(top);
@@ -463,9 +467,7 @@ std::vector<QMdiSubWindow*> QtPlatform::LiveChildren(
 
 void QtPlatform::OnActivated(QMdiSubWindow* child) {
   if (child == nullptr || inBatch_ || removing_) return;
-  auto it = std::find(stacking_.begin(), stacking_.end(), child);
-  if (it == stacking_.end()) return;
-  std::rotate(it, std::next(it), stacking_.end());
+  stacking_.Raise(child);
 }
 
 void QtPlatform::Activate(QMdiSubWindow* child) {
@@ -494,7 +496,7 @@ void QtPlatform::DestroyElement(WindowElement* element) {
   child->Release();
   const bool wasActive = mdiArea_ != nullptr && mdiArea_->currentSubWindow() == child;
   const bool wasMaximized = child->isMaximized();
-  std::erase(stacking_, child);
+  stacking_.Remove(child);
   std::erase(unshown_, child);
   removing_ = true;
   // Nothing is active while the window goes, or Qt would activate (and
@@ -511,7 +513,7 @@ void QtPlatform::DestroyElement(WindowElement* element) {
   removing_ = false;
   child->deleteLater();
   if (wasActive && !inBatch_) {
-    const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
+    const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
     if (order.empty()) return;
     Activate(order.back());
     // The maximized state goes on to the window that follows, as when Qt
@@ -542,25 +544,17 @@ void QtPlatform::ArrangeMdi(MdiArrangement arrangement) {
 
 void QtPlatform::MdiNext(bool previous) {
   if (mdiArea_ == nullptr) return;
-  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_);
-  if (order.size() < 2) return;
-  if (previous) {
-    Activate(order.front());
-    return;
-  }
+  const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   QMdiSubWindow* active = mdiArea_->currentSubWindow();
   const auto at = std::find(order.begin(), order.end(), active);
-  if (at == order.end()) {
-    Activate(order.back());
-    return;
-  }
-  QMdiSubWindow* below = at == order.begin() ? order.back() : *std::prev(at);
+  const std::optional<WindowStep> step = NextWindowStep(
+      order.size(), at == order.end() ? -1 : static_cast<int>(at - order.begin()), previous);
+  if (!step) return;
   // The active one goes to the bottom, then the one below it is activated
   // (and so comes to the top).
-  const auto it = std::find(stacking_.begin(), stacking_.end(), active);
-  std::rotate(stacking_.begin(), it, std::next(it));
-  Activate(below);
-  active->lower();
+  if (step->activeToBottom) stacking_.Lower(active);
+  Activate(order[step->activate]);
+  if (step->activeToBottom) active->lower();
 }
 
 void QtPlatform::MdiMaximize(WindowElement* child) {
@@ -582,7 +576,7 @@ WindowElement* QtPlatform::MdiActive() const {
 
 std::vector<WindowElement*> QtPlatform::MdiStackingOrder() const {
   std::vector<WindowElement*> order;
-  for (QMdiSubWindow* sub : LiveChildren(stacking_))
+  for (QMdiSubWindow* sub : LiveChildren(stacking_.BottomFirst()))
     if (WindowElement* element = ElementOf(sub)) order.push_back(element);
   return order;
 }

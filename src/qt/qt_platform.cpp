@@ -187,7 +187,7 @@ void QtPlatform::SetMainWindow(QWidget* mainWindow, QMdiArea* mdiArea) {
   mainWindow_ = mainWindow;
   mdiArea_ = mdiArea;
   QObject::disconnect(activation_);
-  stacking_.clear();
+  stacking_.Clear();
   unshown_.clear();
   if (mdiArea != nullptr)
     activation_ = QObject::connect(mdiArea, &QMdiArea::subWindowActivated, mdiArea,

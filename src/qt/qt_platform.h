@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "app/window_order.h"
 #include "platform/platform.h"
 
 class QAction;
@@ -38,6 +39,7 @@ class QtPlatform : public Platform {
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
+  void SetCommandChecked(CommandId commandId, bool checked) override;
   WindowElement* CreateMdiChild(ScrollListWindow& window) override;
   void DestroyElement(WindowElement* element) override;
   void BeginMdiBatch() override;
@@ -81,7 +83,7 @@ class QtPlatform : public Platform {
   bool useNativeFileDialog_ = true;
   // The stacking order, bottom-most first. Qt's own order does not serve:
   // every activation sends the minimized windows to the bottom of it.
-  std::vector<QPointer<QMdiSubWindow>> stacking_;
+  StackingOrder<QPointer<QMdiSubWindow>> stacking_;
   // Windows made during a batch, shown at its end.
   std::vector<QPointer<QMdiSubWindow>> unshown_;
   bool inBatch_ = false;

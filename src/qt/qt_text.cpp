@@ -1,53 +1,25 @@
 #include "qt/qt_text.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QScreen>
-#include <QStringList>
 #include <QWidget>
-#include <vector>
 
 #include "entry/windows_1252.h"
+#include "system/file_name_text.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
 
 namespace {
 
-constexpr char16_t Replacement = 0xFFFD;
 constexpr std::string_view ReplacementUtf8 = "\xef\xbf\xbd";
 const QChar Ellipsis(0x2026);
 
 QByteArray Bytes(std::string_view bytes) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-bool Exists(const std::string& path) {
-  struct ::stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-// The entries of a folder (bytes) that show as `text`.
-std::vector<std::string> EntriesShownAs(const std::string& folder, const QString& text) {
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (FileNameText(name) == text) found.emplace_back(name);
-  }
-  ::closedir(dir);
-  return found;
-}
-
-// The last part of a path: what follows its last separator.
-std::string_view LastPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The bytes that a local file's URL names: its path, percent-decoded. Empty
@@ -78,7 +50,9 @@ std::string TextToBytes(const QString& text) {
   return bytes;
 }
 
-QString FileNameText(std::string_view bytes) { return QFile::decodeName(Bytes(bytes)); }
+QString FileNameText(std::string_view bytes) {
+  return QString::fromUtf8(Bytes(ShownFileName(bytes)));
+}
 
 QString MessageText(std::string_view text) { return QString::fromUtf8(Bytes(text)); }
 
@@ -89,28 +63,9 @@ std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls,
     const std::string bytes = LocalFileBytes(urls.front());
     if (!bytes.empty() && bytes.find(ReplacementUtf8) == std::string::npos) return bytes;
   }
-  const QString path = QDir::toNativeSeparators(chosen);
-  if (!path.contains(QChar(Replacement))) return QFile::encodeName(path).toStdString();
-
-  // Part by part: a part that shows as U+FFFD stands for bytes the dialog
-  // could not give back.
-  const std::string_view presetName = LastPart(preset);
-  const QStringList parts = path.split(u'/');
-  std::string bytes;
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    if (i > 0) bytes += '/';
-    const QString& part = parts[i];
-    std::string own = QFile::encodeName(part).toStdString();
-    if (part.contains(QChar(Replacement)) && !Exists(bytes + own)) {
-      const std::vector<std::string> entries = EntriesShownAs(bytes, part);
-      if (i == parts.size() - 1 && !presetName.empty() && FileNameText(presetName) == part)
-        own = std::string(presetName);  // the preset's name, accepted as it was
-      else if (entries.size() == 1)
-        own = entries.front();
-    }
-    bytes += own;
-  }
-  return bytes;
+  // The text's own bytes, or those of the names it shows.
+  const std::string shown = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
+  return ShownPathBytes(shown, preset, SystemFileOps());
 }
 
 QString ElidedCaption(const QString& caption, const QFontMetrics& metrics, int width) {

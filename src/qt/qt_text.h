@@ -16,6 +16,11 @@ class QWidget;
 
 namespace mirexa {
 
+// A text's characters as the core takes them (UTF-16), valid while `text` is.
+inline std::u16string_view Utf16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 // The text to show for entry bytes (one QChar per byte).
 QString DisplayText(std::string_view bytes);
 // The bytes for a text typed by the user: characters that Windows-1252 has

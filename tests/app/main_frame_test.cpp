@@ -517,8 +517,9 @@ TEST_F(FrameTest, MemoryUsageBoxReportsTheSystemsFigures) {
 // The states of every switched command, by id.
 std::map<CommandId, bool> States(const FakePlatform& platform) {
   std::map<CommandId, bool> states;
-  for (CommandId id : DocumentCommandIds) states[id] = platform.commandEnabled.at(id);
-  for (CommandId id : EntryCommandIds) states[id] = platform.commandEnabled.at(id);
+  for (CommandGroup group : {CommandGroup::Document, CommandGroup::Entry})
+    for (const CommandEntry* command : CommandsOf(group))
+      states[command->id] = platform.commandEnabled.at(command->id);
   return states;
 }
 
@@ -534,7 +535,8 @@ TEST_F(FrameTest, AvailabilityFollowsTheActiveDocument) {
     platform->commandEnabled.clear();
     frame->Idle();
     const std::map<CommandId, bool> states = States(*platform);
-    for (CommandId id : DocumentCommandIds) EXPECT_EQ(states.at(id), e.documents) << id;
+    for (const CommandEntry* command : CommandsOf(CommandGroup::Document))
+      EXPECT_EQ(states.at(command->id), e.documents) << command->id;
     for (CommandId id : {CmdChange, CmdDelete, CmdFindKey, CmdFindDescription})
       EXPECT_EQ(states.at(id), e.edit) << id;
     EXPECT_EQ(states.at(CmdFindAgain), e.findAgain);
@@ -577,13 +579,15 @@ TEST_F(FrameTest, FrameStepGreysEntryCommandsAndTheDocumentStepFollows) {
   platform->commandStateCalls.clear();
   frame->UpdateCommandAvailability();
   std::vector<std::pair<CommandId, bool>> expected;
-  for (CommandId id : DocumentCommandIds) expected.emplace_back(id, true);
-  for (CommandId id : EntryCommandIds) expected.emplace_back(id, false);
+  for (const CommandEntry* command : CommandsOf(CommandGroup::Document))
+    expected.emplace_back(command->id, true);
+  const std::vector<const CommandEntry*> entrySet = CommandsOf(CommandGroup::Entry);
+  for (const CommandEntry* command : entrySet) expected.emplace_back(command->id, false);
   EXPECT_EQ(platform->commandStateCalls, expected);
 
   platform->commandStateCalls.clear();
   frame->Idle();
-  ASSERT_EQ(platform->commandStateCalls.size(), expected.size() + EntryCommandIds.size());
+  ASSERT_EQ(platform->commandStateCalls.size(), expected.size() + entrySet.size());
   // The document's own step comes last and enables Change.
   EXPECT_EQ(platform->commandStateCalls[expected.size()], std::make_pair(CmdChange, true));
 }

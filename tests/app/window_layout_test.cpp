@@ -163,5 +163,43 @@ TEST(CascadeRects, StepDownAndRightInsideTheArea) {
   EXPECT_TRUE(CascadeRects(area, 0, 20).empty());
 }
 
+TEST(NewWindowRect, StoredPlacementOrTheNextStepOfTheCascade) {
+  WindowAttributes stored;
+  stored.x = 10;
+  stored.y = -20;
+  stored.w = 0;
+  stored.h = 300;
+  WindowAttributes fresh;  // all four left to the frame
+  WindowAttributes halfStored = stored;
+  halfStored.w = UseDefaultPlacement;
+  EXPECT_FALSE(UsesDefaultPlacement(stored));
+  EXPECT_TRUE(UsesDefaultPlacement(fresh));
+  EXPECT_TRUE(UsesDefaultPlacement(halfStored));
+
+  struct Case {
+    const char* label;
+    const WindowAttributes* attr;
+    int width;
+    int height;
+    int open;
+    WindowRect rect;
+  } cases[] = {
+      {"stored, at least a pixel", &stored, 800, 600, 5, {10, -20, 1, 300}},
+      {"one coordinate left to the frame", &halfStored, 800, 600, 0, {0, 0, 600, 450}},
+      {"the first window: top left, three quarters", &fresh, 800, 600, 0, {0, 0, 600, 450}},
+      {"one step per open window", &fresh, 800, 600, 3, {60, 60, 600, 450}},
+      {"the last step that fits the height", &fresh, 800, 600, 7, {140, 140, 600, 450}},
+      {"then the top left again", &fresh, 800, 600, 8, {0, 0, 600, 450}},
+      {"and on from there", &fresh, 800, 600, 9, {20, 20, 600, 450}},
+      {"a small area: the least size, no steps", &fresh, 300, 150, 4, {0, 0, 320, 200}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NewWindowRect(*c.attr, c.width, c.height, 20, c.open), c.rect) << c.label;
+
+  EXPECT_EQ(CascadeStep(12), 20);
+  EXPECT_EQ(CascadeStep(31), 31);
+  EXPECT_EQ(NewWindowRect(fresh, 800, 600, 0, 3), (WindowRect{0, 0, 600, 450})) << "no step";
+}
+
 }  // namespace
 }  // namespace mirexa

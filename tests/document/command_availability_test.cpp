@@ -1,5 +1,6 @@
-// Command sets, the document's step of availability, Zoom, the command
-// table and the frame's bookkeeping of its documents.
+// Command sets and their conditions, check marks, the document's step of
+// availability, Zoom, the document's command table and the frame's
+// bookkeeping of its documents.
 #include "document/command_availability.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +11,94 @@
 namespace mirexa::test {
 namespace {
 
-std::vector<std::pair<CommandId, bool>> Calls(const std::vector<int>& ids, bool enabled) {
+std::vector<std::pair<CommandId, bool>> Calls(const std::vector<CommandId>& ids, bool enabled) {
   std::vector<std::pair<CommandId, bool>> calls;
-  for (int id : ids) calls.emplace_back(CommandId{id}, enabled);
+  for (CommandId id : ids) calls.emplace_back(id, enabled);
   return calls;
 }
 
+const std::vector<CommandId> kEntrySet = {CmdChange,          CmdDelete,    CmdFindKey,
+                                          CmdFindDescription, CmdFindAgain, CmdDuplicateKeys};
+
 TEST(CommandSets, AreSetInTheirOrder) {
   FakePlatform platform;
-  EnableDocumentCommands(platform, false);
-  EXPECT_EQ(platform.commandStateCalls, Calls({24335, 140, 141, 24337, 144, 145, 146, 24339, 24338,
-                                               24333, 24334, 105, 102, 110},
-                                              false));
+  SetCommandGroup(platform, CommandGroup::Document, CommandState{});
+  EXPECT_EQ(platform.commandStateCalls,
+            Calls({CmdArrangeIcons, CmdTileHorizontal, CmdTileVertical, CmdCascadeChildren, CmdZoom,
+                   CmdNext, CmdPrevious, CmdCloseChild, CmdCloseChildren, CmdFileSave,
+                   CmdFileSaveAs, CmdSaveAll, CmdMerge, CmdAdd},
+                  false));
   platform.commandStateCalls.clear();
-  EnableEntryCommands(platform, true);
-  EXPECT_EQ(platform.commandStateCalls, Calls({111, 112, 120, 123, 121, 122}, true));
+  CommandState full;
+  full.documents = 1;
+  full.active = full.list = full.searched = true;
+  full.lines = full.rows = 2;
+  SetCommandGroup(platform, CommandGroup::Entry, full);
+  EXPECT_EQ(platform.commandStateCalls, Calls(kEntrySet, true));
+}
+
+// Each condition against the states that tell it apart: the entry set
+// counts the shown rows, Import and Export the list itself, and nothing of
+// the active document counts without one.
+TEST(CommandConditions, HoldInTheirStates) {
+  using enum Condition;
+  auto state = [](int documents, bool active, int lines, int rows, bool searched = false) {
+    CommandState s;
+    s.documents = documents;
+    s.active = active;
+    s.list = lines >= 0;
+    s.lines = lines < 0 ? 0 : lines;
+    s.rows = rows;
+    s.searched = searched;
+    return s;
+  };
+  const Condition conditions[] = {Always,  Never,          Document, Entry,    Searched,
+                                  TwoRows, ActiveDocument, List,     ListEntry};
+  struct Case {
+    const char* what;
+    CommandState state;
+    const char* holds;  // per condition above: 1 holds, 0 not
+  };
+  const Case cases[] = {
+      {"no document", state(0, false, -1, 0), "100000000"},
+      {"documents, none active", state(2, false, 3, 3, true), "101000000"},
+      {"active without a list", state(1, true, -1, 0), "101000100"},
+      {"active, empty list", state(1, true, 0, 0), "101000110"},
+      {"one entry", state(1, true, 1, 1), "101100111"},
+      {"one entry, searched", state(1, true, 1, 1, true), "101110111"},
+      {"two entries", state(1, true, 2, 2), "101101111"},
+      {"filter shows none of two, searched", state(1, true, 2, 0, true), "101000111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < std::size(conditions); ++i)
+      EXPECT_EQ(Holds(conditions[i], c.state), c.holds[i] == '1') << "condition " << i;
+  }
+}
+
+// A checkable command takes its mark in the extension step, after the
+// extension commands; a table without one sets no mark at all.
+TEST(CommandChecks, FollowTheirCondition) {
+  constexpr CommandId kShown{9001};
+  const CommandEntry table[] = {
+      {.id = CmdAdd, .popup = Popup::Edit, .text = "&Add", .enabled = Condition::Document},
+      {.id = kShown, .popup = Popup::Search, .text = "&Shown", .checked = Condition::TwoRows},
+  };
+  FakePlatform platform;
+  platform.commands = table;
+  CommandState state;
+  state.documents = 1;
+  state.active = state.list = true;
+  for (int rows : {2, 1}) {
+    state.lines = state.rows = rows;
+    SetCommandChecks(platform, state, table);
+    EXPECT_EQ(platform.commandChecked, (std::map<CommandId, bool>{{kShown, rows > 1}}));
+  }
+  EXPECT_TRUE(platform.commandStateCalls.empty());
+
+  platform.commandChecked.clear();
+  SetExtensionStepCommands(platform, state);
+  EXPECT_TRUE(platform.commandChecked.empty());
 }
 
 TEST_F(DocumentTest, EntryCommandsFollowTheActiveDocument) {
@@ -35,36 +109,36 @@ TEST_F(DocumentTest, EntryCommandsFollowTheActiveDocument) {
     std::vector<std::pair<CommandId, bool>> calls;
   };
   const std::vector<Case> cases = {
-      {"no list", -1, false, Calls({111, 112, 120, 123, 121, 122}, false)},
-      {"empty list", 0, false, Calls({111, 112, 120, 123, 121, 122}, false)},
+      {"no list", -1, false, Calls(kEntrySet, false)},
+      {"empty list", 0, false, Calls(kEntrySet, false)},
       {"one entry",
        1,
        false,
-       {{CommandId{111}, true},
-        {CommandId{112}, true},
-        {CommandId{120}, true},
-        {CommandId{123}, true},
-        {CommandId{121}, false},
-        {CommandId{122}, false}}},
+       {{CmdChange, true},
+        {CmdDelete, true},
+        {CmdFindKey, true},
+        {CmdFindDescription, true},
+        {CmdFindAgain, false},
+        {CmdDuplicateKeys, false}}},
       {"one entry, searched",
        1,
        true,
-       {{CommandId{111}, true},
-        {CommandId{112}, true},
-        {CommandId{120}, true},
-        {CommandId{123}, true},
-        {CommandId{121}, true},
-        {CommandId{122}, false}}},
+       {{CmdChange, true},
+        {CmdDelete, true},
+        {CmdFindKey, true},
+        {CmdFindDescription, true},
+        {CmdFindAgain, true},
+        {CmdDuplicateKeys, false}}},
       {"two entries",
        2,
        false,
-       {{CommandId{111}, true},
-        {CommandId{112}, true},
-        {CommandId{120}, true},
-        {CommandId{123}, true},
-        {CommandId{121}, false},
-        {CommandId{122}, true}}},
-      {"two entries, searched", 2, true, Calls({111, 112, 120, 123, 121, 122}, true)},
+       {{CmdChange, true},
+        {CmdDelete, true},
+        {CmdFindKey, true},
+        {CmdFindDescription, true},
+        {CmdFindAgain, false},
+        {CmdDuplicateKeys, true}}},
+      {"two entries, searched", 2, true, Calls(kEntrySet, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -257,7 +257,8 @@ TEST_F(FilterTest, AvailabilityCountsTheShownEntries) {
   platform.MdiActivate(document.Element());
   Filter(document, "nothing like it");
   document.UpdateEntryCommands();
-  for (CommandId id : EntryCommandIds) EXPECT_FALSE(platform.commandEnabled.at(id)) << id;
+  for (const CommandEntry* command : CommandsOf(CommandGroup::Entry))
+    EXPECT_FALSE(platform.commandEnabled.at(command->id)) << command->id;
   Filter(document, "zoo");
   document.UpdateEntryCommands();
   EXPECT_TRUE(platform.commandEnabled.at(CmdChange));

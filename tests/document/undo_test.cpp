@@ -328,7 +328,7 @@ TEST_F(UndoTest, TheItemsNameTheirStepsAndGreyWithoutOne) {
   Run(document, {Act::Add, {"B", "TWO"}});
   EXPECT_EQ(items(), (Items{"&Undo Add\tCtrl+Z", "on", "&Redo", "off"}));
 
-  SetHistoryCommands(platform, nullptr);  // the frame's step without documents
+  SetFrameStepCommands(platform, 0);  // the frame's step without documents
   EXPECT_EQ(platform.commandTexts[CmdUndo], "&Undo");
   EXPECT_FALSE(platform.commandEnabled[CmdUndo]);
   EXPECT_FALSE(platform.commandEnabled[CmdRedo]);

@@ -20,14 +20,16 @@ mkdir -p "$files" "$state" "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime
 old=' ABC     FIRST\r\n ZED     LAST\r\n'
 printf "$old" >"$glossary"
 if [ "$(id -u)" -eq 0 ]; then
-  e2e_require setpriv
-  chmod 755 "$E2E_DIR"
+  # User 65534 runs copies of the program and the library: the build tree
+  # may be closed to it.
+  e2e_copy_for_other_user "$E2E_PROGRAM" "$shim"
+  shim="$E2E_DIR/bin/$(basename "$shim")"
   chmod 1777 "$files"
   chmod 666 "$glossary"
   chown -R 65534:65534 "$state" "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime"
   runner="$E2E_DIR/as-nobody"
   printf '#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups "%s" "$@"\n' \
-    "$E2E_PROGRAM" >"$runner"
+    "$E2E_DIR/bin/$(basename "$E2E_PROGRAM")" >"$runner"
   chmod 755 "$runner"
   E2E_RUN=$runner
 else
@@ -59,6 +61,7 @@ e2e_start_display
 e2e_start_program "XDG_STATE_HOME=$state" "LD_PRELOAD=$shim" "MIREXA_FAIL_DIR=$files" \
   MIREXA_FAIL_KIND=write MIREXA_FAIL_NTH=1 MIREXA_FAIL_CUT=1 -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
+e2e_expect_preloaded
 add_entry AAA NEW
 e2e_key F2
 e2e_wait "the program killed by the cut write" e2e_program_ended

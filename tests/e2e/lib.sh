@@ -27,6 +27,8 @@ e2e_cleanup() {
   for pid in $E2E_PIDS; do kill "$pid" 2>/dev/null; done
   for pid in $E2E_PIDS; do wait "$pid" 2>/dev/null; done
   if [ "$E2E_FAILED" -ne 0 ]; then
+    # Marked, so that the check of the temporary directory passes over it.
+    : >"$E2E_DIR/kept-for-inspection"
     e2e_log "kept for inspection: $E2E_DIR"
   else
     rm -rf "$E2E_DIR"
@@ -115,7 +117,10 @@ e2e_display_known() { grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; }
 # test's directory. Extra "NAME=value" arguments go into its environment;
 # SETTING= (empty) leaves it unset; the words after a "--" are the program's
 # own arguments. The program itself is $E2E_RUN (the built one unless a test
-# copies it elsewhere).
+# copies it elsewhere). The session bus is one that does not exist unless a
+# test names its own: without an address, libdbus would fork to launch
+# one, and a child forked from a busy sanitized process can hang for ever
+# on a lock of the sanitizer's that another thread held.
 e2e_start_program() {
   mkdir -p "$E2E_DIR/home" "$E2E_DIR/settings" "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
@@ -123,6 +128,7 @@ e2e_start_program() {
     cd "$E2E_DIR" || exit 1
     export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config"
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime" SETTING="$E2E_DIR/settings"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/runtime/no-session-bus"
     export QT_QPA_PLATFORM=xcb
     unset SESSION_MANAGER
     while [ $# -gt 0 ]; do
@@ -140,6 +146,36 @@ e2e_start_program() {
   ) >>"$E2E_DIR/program.log" 2>&1 &
   E2E_PROGRAM_PID=$!
   E2E_PIDS="$E2E_PIDS $E2E_PROGRAM_PID"
+}
+
+# For a test that runs the program as user 65534 (as root): copies the given
+# files (the program, a preloaded library) into "$E2E_DIR/bin", under
+# their own names, for the test to run from there. The build tree may lie in a folder that
+# user cannot enter (a checkout under /root, a `mktemp -d`), and the
+# dynamic loader quietly ignores a preloaded library it cannot read, so the
+# test runs the copies. Skips the test, saying why, when the user cannot
+# read them there either (TMPDIR in a closed folder).
+e2e_copy_for_other_user() {
+  e2e_require setpriv
+  mkdir -p "$E2E_DIR/bin"
+  chmod 755 "$E2E_DIR" "$E2E_DIR/bin"
+  for file in "$@"; do
+    copy="$E2E_DIR/bin/$(basename "$file")"
+    cp "$file" "$copy" || e2e_fail "cannot copy $file to $E2E_DIR/bin"
+    chmod 755 "$copy"
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$copy"; then
+      e2e_log "skipped: user 65534 cannot read $copy (a folder above $E2E_DIR is closed to it; set TMPDIR to an open one)"
+      exit $E2E_SKIP
+    fi
+  done
+}
+
+# Fails the test when the dynamic loader refused a preloaded library
+# (it only says so on the program's standard error, and then carries on).
+e2e_expect_preloaded() {
+  if grep -q 'cannot be preloaded' "$E2E_DIR/program.log" 2>/dev/null; then
+    e2e_fail "the preloaded library was not loaded: $(grep 'cannot be preloaded' "$E2E_DIR/program.log" | head -n1)"
+  fi
 }
 
 # Window titles are matched as regular expressions, without regard to case

@@ -22,7 +22,9 @@ e2e_wait_exit
 # The start-up document and the two files, stacked in the order they opened.
 settings="$E2E_DIR/settings/MIREXA.SET"
 e2e_expect_settings_header "$settings" 3
-names=$(tr -c '[:print:]' '\n' <"$settings" | grep -E '\.(mrx|MRX)$' | uniq | tr '\n' ' ')
+# A name's length byte before it may be printable: each name starts at $E2E_DIR.
+names=$(tr -c '[:print:]' '\n' <"$settings" | grep -oE "$E2E_DIR/.*\.(mrx|MRX)\$" | uniq |
+  tr '\n' ' ')
 [ "$names" = "$E2E_DIR/b.mrx $E2E_DIR/g/A.MRX " ] || e2e_fail "documents in the settings file: $names"
 
 # The next start restores those three first, then opens the new one on top.

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "entry/entry_file.h"
 #include "hardening_support.h"
@@ -126,6 +127,40 @@ void Expect(Writer w, const Row& row, bool mayFail) {
 constexpr Writer AllWriters[] = {Writer::Glossary, Writer::Settings, Writer::NaiveGlossary,
                                  Writer::NaiveSettings};
 
+// setpriv's exit codes when it cannot start the program.
+constexpr int SetprivCannotExecute = 126;
+constexpr int SetprivNotFound = 127;
+
+// Runs `command` as user and group 65534, with the supplementary groups
+// `groups` ("" for none) and the environment's XDG_STATE_HOME replaced by
+// `stateHome`. The command's exit code, or -1 when it did not end by itself
+// or could not be started.
+int RunAsNobody(const std::vector<std::string>& command, const std::string& stateHome,
+                const std::string& groups = "") {
+  std::vector<std::string> args = {"setpriv", "--reuid=65534", "--regid=65534"};
+  args.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+  args.insert(args.end(), command.begin(), command.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  std::string state = "XDG_STATE_HOME=" + stateHome;
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0)
+      envp.push_back(*e);
+  envp.push_back(asan.data());
+  envp.push_back(state.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -1;
+  const int code = WEXITSTATUS(status);
+  return code == SetprivCannotExecute || code == SetprivNotFound ? -1 : code;
+}
+
 // A private mount namespace with a tmpfs at a temporary directory.
 class MountTest : public ::testing::Test {
  protected:
@@ -150,8 +185,32 @@ class MountTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return point_.File(name); }
 
+  // The helper program for runs as user 65534: a copy in a 0755 folder of
+  // the test's own, since the build tree may lie in a folder that user
+  // cannot enter (a checkout under /root, a `mktemp -d`). Empty, with the
+  // reason in `whyNot`, when the user cannot read it or enter the mounted
+  // file system (TMPDIR in a closed folder, no setpriv).
+  std::string HelperForNobody(std::string& whyNot) {
+    const std::string copy = bin_.File("save_helper");
+    if (!FileExists(copy)) {
+      std::error_code error;
+      std::filesystem::copy_file(MIREXA_SAVE_HELPER, copy, error);
+      if (error || ::chmod(copy.c_str(), 0755) != 0 || ::chmod(bin_.Path().c_str(), 0755) != 0) {
+        whyNot = "the helper program cannot be copied to " + copy + "; case skipped";
+        return "";
+      }
+    }
+    if (RunAsNobody({"test", "-r", copy, "-a", "-x", point_.Path()}, "") != 0) {
+      whyNot = "user 65534 cannot read " + copy + " or enter " + point_.Path() +
+               " (no setpriv, or TMPDIR in a folder closed to that user); case skipped";
+      return "";
+    }
+    return copy;
+  }
+
   TempDir point_;
   TempDir state_;  // the journals, off the file system under test
+  TempDir bin_;    // the helper's copy
   bool mounted_ = false;
 };
 
@@ -240,31 +299,11 @@ TEST_F(MountTest, ReadOnlyFileSystem) {
   }
 }
 
-// Runs the helper program as user and group 65534, with the supplementary
-// groups `groups` ("" for none) and XDG_STATE_HOME at `stateHome`.
-int RunAsNobody(const std::string& mode, const std::string& target, const std::string& stateHome,
-                const std::string& groups = "") {
-  std::vector<std::string> args = {"setpriv", "--reuid=65534", "--regid=65534"};
-  args.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
-  for (const std::string& arg : {std::string(MIREXA_SAVE_HELPER), mode, target, std::string("1")})
-    args.push_back(arg);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-  std::string state = "XDG_STATE_HOME=" + stateHome;
-  std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0)
-      envp.push_back(*e);
-  envp.push_back(asan.data());
-  envp.push_back(state.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "setpriv", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the helper program `helper` as user 65534 on `target` (see
+// RunAsNobody above).
+int RunHelperAsNobody(const std::string& helper, const std::string& mode, const std::string& target,
+                      const std::string& stateHome, const std::string& groups = "") {
+  return RunAsNobody({helper, mode, target, "1"}, stateHome, groups);
 }
 
 // A state folder that user 65534 may write, on the mounted tmpfs.
@@ -294,8 +333,11 @@ TEST_F(MountTest, ReadOnlyDirectoryHoldingAWritableFileAsAnUnprivilegedUser) {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     const std::string stateHome = NobodysStateHome(Path("state"));
-    const int code = RunAsNobody(run.mode, IsSettings(run.writer) ? dir : path, stateHome);
-    if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+    std::string whyNot;
+    const std::string helper = HelperForNobody(whyNot);
+    if (helper.empty()) GTEST_SKIP() << whyNot;
+    const int code =
+        RunHelperAsNobody(helper, run.mode, IsSettings(run.writer) ? dir : path, stateHome);
     ASSERT_TRUE(code == 0 || code == 1) << WriterName(run.writer) << ": exit " << code;
     Row row;
     row.result = code == 0 ? "saved" : "refused";
@@ -317,8 +359,10 @@ TEST_F(MountTest, ReadOnlyDirectoryAndFileAsAnUnprivilegedUser) {
   const std::string old = OldBytes(Writer::Glossary);
   ASSERT_TRUE(WriteFileBytes(path, old));
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  const int code = RunAsNobody("entry", path, NobodysStateHome(Path("state")));
-  if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+  std::string whyNot;
+  const std::string helper = HelperForNobody(whyNot);
+  if (helper.empty()) GTEST_SKIP() << whyNot;
+  const int code = RunHelperAsNobody(helper, "entry", path, NobodysStateHome(Path("state")));
   EXPECT_EQ(code, 1);
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_TRUE(SaveLeftovers(dir).empty());
@@ -358,8 +402,10 @@ TEST_F(MountTest, FoldersThatRefuseAReplacementAsAnUnprivilegedUser) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     // Without a state folder of its own the journal cannot be written.
     const std::string stateHome = c.journal ? NobodysStateHome(Path("state")) : Path("none/state");
-    const int code = RunAsNobody("entry", path, stateHome, c.groups);
-    if (code < 0) GTEST_SKIP() << "setpriv could not run the helper; case skipped";
+    std::string whyNot;
+    const std::string helper = HelperForNobody(whyNot);
+    if (helper.empty()) GTEST_SKIP() << whyNot;
+    const int code = RunHelperAsNobody(helper, "entry", path, stateHome, c.groups);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     std::printf("[figures] %-44s %-8s bytes=%-4s owner %u:%u mode %o inode %s\n", c.label,

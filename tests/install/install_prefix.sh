@@ -8,6 +8,8 @@ set -u
 build=${1:?build directory}
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirexa-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Qt's runtime directory, which it would otherwise make in the temporary one.
+mkdir -m 700 "$work/runtime"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -48,7 +50,8 @@ for name in one "two words"; do
 
   # The files the desktop names reach the program as they were given.
   env QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" \
-    "$launcher" "$work/a.mrx" "$work/b c.MRX" </dev/null >/dev/null 2>&1 &
+    XDG_RUNTIME_DIR="$work/runtime" "$launcher" "$work/a.mrx" "$work/b c.MRX" \
+    </dev/null >/dev/null 2>&1 &
   pid=$!
   expected=$(printf '%s\n' "$prefix/bin/mirexa" "$work/a.mrx" "$work/b c.MRX")
   tries=0

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "qt/main_window.h"
 #include "qt/qt_paint_context.h"
 #include "qt/qt_platform.h"
+#include "resources/command_table.h"
+#include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "system/program_names.h"
@@ -28,8 +31,11 @@ namespace {
 
 // The scripted fake, as the logic's tests use it.
 struct FakeHarness {
-  FakeHarness() : app(platform) {}
+  explicit FakeHarness(std::span<const CommandEntry> commands = CommandTable()) : app(platform) {
+    platform.commands = commands;
+  }
   Platform& GetPlatform() { return platform; }
+  bool Checked(CommandId id) { return platform.commandChecked[id]; }
   std::unique_ptr<PaintContext> MakePaintContext() {
     return std::make_unique<RecordingPaintContext>(ClientRect{200, 60}, 8, 15);
   }
@@ -42,7 +48,8 @@ struct FakeHarness {
 
 // The Qt platform under the program's own main window, shown and active.
 struct QtHarness {
-  QtHarness() : app(platform), window(app.Frame(), platform) {
+  explicit QtHarness(std::span<const CommandEntry> commands = CommandTable())
+      : app(platform), window(app.Frame(), platform, commands) {
     platform.SetUseNativeFileDialog(false);
     window.show();
     window.activateWindow();
@@ -53,6 +60,7 @@ struct QtHarness {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   Platform& GetPlatform() { return platform; }
+  bool Checked(CommandId id) { return window.CommandAction(id)->isChecked(); }
   std::unique_ptr<PaintContext> MakePaintContext() { return std::make_unique<Canvas>(); }
   void Settle() { QCoreApplication::processEvents(); }
 
@@ -269,6 +277,30 @@ TYPED_TEST(PlatformContract, RestoreCreatesInOrderWithTheLastOnTopAndActive) {
   EXPECT_EQ(this->Active(), "D");
   EXPECT_TRUE(this->ElementNamed('C')->IsMinimized());
   EXPECT_FALSE(this->ElementNamed('D')->IsMinimized());
+}
+
+// Only an item that the command table makes checkable takes a check mark.
+TYPED_TEST(PlatformContract, CheckMarksGoOnlyToCheckableItems) {
+  constexpr CommandId kMarked{9001};
+  static const std::vector<CommandEntry> table = [] {
+    std::vector<CommandEntry> commands(CommandTable().begin(), CommandTable().end());
+    const CommandEntry marked{
+        .id = kMarked, .popup = Popup::Search, .text = "&Marked", .checked = Condition::TwoRows};
+    commands.push_back(marked);
+    return commands;
+  }();
+  this->harness = std::make_unique<TypeParam>(table);
+  Platform& platform = this->P();
+  EXPECT_FALSE(this->harness->Checked(kMarked));  // as the menu starts
+  platform.SetCommandChecked(kMarked, true);
+  platform.SetCommandChecked(CmdAdd, true);
+  EXPECT_TRUE(this->harness->Checked(kMarked));
+  EXPECT_FALSE(this->harness->Checked(CmdAdd));
+  // The enabled state is another matter.
+  platform.SetCommandEnabled(kMarked, false);
+  EXPECT_TRUE(this->harness->Checked(kMarked));
+  platform.SetCommandChecked(kMarked, false);
+  EXPECT_FALSE(this->harness->Checked(kMarked));
 }
 
 TYPED_TEST(PlatformContract, PaintContextSelectsAndDeletesFontsAsADeviceContext) {

@@ -18,6 +18,7 @@
 #include "qt/qt_platform.h"
 #include "resources/commands.h"
 #include "support/gui_test_main.h"
+#include "support/qt_temp_dir.h"
 
 namespace mirexa {
 namespace {
@@ -354,7 +355,7 @@ class QtBoxesTest : public QObject {
     QFETCH(QByteArray, start);
     QFETCH(QString, typed);
     QFETCH(QByteArray, chosen);
-    QTemporaryDir dir;
+    test::QtTempDir dir;
     const std::string folder = Bytes(dir.path()) + "/";
     const std::string latin = folder + "caf\xe9.MRX";
     FILE* file = std::fopen(latin.c_str(), "w");

@@ -6,12 +6,12 @@
 
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <string>
 
 #include "support/gui_test_main.h"
+#include "support/qt_temp_dir.h"
 
 namespace mirexa {
 
@@ -33,7 +33,7 @@ class QtTextTest : public QObject {
 
  private slots:
   void chosenPathsKeepTheirBytes() {
-    QTemporaryDir dir;
+    test::QtTempDir dir;
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
     // One name that is no UTF-8 alone of its look, two that look alike, one
     // whose UTF-8 bytes spell U+FFFD itself, a folder that is no UTF-8.
@@ -79,6 +79,28 @@ class QtTextTest : public QObject {
     QCOMPARE(Bytes(ChosenPathBytes(QStringLiteral("/tmp/a.mrx"),
                                    {QUrl(QStringLiteral("https://example.org/b.mrx"))}, "")),
              QByteArray("/tmp/a.mrx"));
+  }
+
+  // The program's text of a name is the one Qt's file dialog shows for it,
+  // or the way back could not find the name that the dialog showed.
+  void namesShowAsQtDecodesThem() {
+    const char* names[] = {"plain.mrx",
+                           "caf\xc3\xa9",
+                           "caf\xe9",
+                           "\xff\xfe",
+                           "\xc0\x80",
+                           "\xed\xa0\x80",
+                           "\xf4\x90\x80\x80",
+                           "\xe2\x82",
+                           "\xe2\x82x",
+                           "\xef\xbb\xbf"
+                           "abc",
+                           "a\xef\xbb\xbf",
+                           "\xef\xbf\xbe",
+                           "\xf0\x9f\x98\x80",
+                           "\x80\xbf",
+                           "\xf5\x80\x80\x80"};
+    for (const char* name : names) QCOMPARE(FileNameText(name), QFile::decodeName(name));
   }
 
   void captionsShortenInTheMiddleKeepingTheName() {

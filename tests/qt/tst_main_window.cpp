@@ -39,6 +39,7 @@
 #include "qt/qt_platform.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
+#include "support/qt_temp_dir.h"
 #include "support/temp_dir.h"
 #include "system/program_names.h"
 
@@ -225,7 +226,7 @@ class MainWindowTest : public QObject {
   bool Enabled(CommandId commandId) const { return window_->CommandAction(commandId)->isEnabled(); }
   bool Enabled(int commandId) const { return Enabled(CommandId{commandId}); }
 
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<test::QtTempDir> dir_;
   std::unique_ptr<QtPlatform> platform_;
   std::unique_ptr<ListApp> app_;
   std::unique_ptr<MainWindow> window_;
@@ -233,7 +234,7 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
+  dir_ = std::make_unique<test::QtTempDir>();
   QVERIFY(dir_->isValid());
   ProgramNames names;
   names.ExeDirectory = dir_->path().toStdString() + "/";
@@ -442,6 +443,10 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
   QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+  // The MDI keys are keys of their commands, greyed with them.
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_F6)), 145);
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_F4)), 24339);
+  QCOMPARE(bound.value(QKeySequence(Qt::CTRL | Qt::Key_W)), 24339);
   QCOMPARE(bound.size(), qsizetype(std::size(table)) + 3);
 }
 
@@ -1121,6 +1126,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
   qputenv("SETTING", home.path().toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
   QApplication app(argc, argv);
   MainWindowTest test;
   return QTest::qExec(&test, argc, argv);

@@ -92,6 +92,11 @@ void FakePlatform::SetCommandItem(CommandId commandId, std::string_view text, bo
   commandEnabled[commandId] = enabled;
 }
 
+void FakePlatform::SetCommandChecked(CommandId commandId, bool checked) {
+  const CommandEntry* entry = FindCommand(commandId, commands);
+  if (entry != nullptr && entry->Checkable()) commandChecked[commandId] = checked;
+}
+
 void FakePlatform::SetCommandEnabled(CommandId commandId, bool enabled) {
   commandStateCalls.emplace_back(commandId, enabled);
   commandEnabled[commandId] = enabled;

@@ -14,6 +14,7 @@
 #include "exchange/glossary_import.h"
 #include "platform/paint_context.h"
 #include "platform/platform.h"
+#include "resources/command_table.h"
 
 namespace mirexa {
 
@@ -151,6 +152,7 @@ class FakePlatform : public Platform {
                                    TableImport& import, RepeatedKeyChoice& choice) override;
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
+  void SetCommandChecked(CommandId commandId, bool checked) override;
   WindowElement* CreateMdiChild(ScrollListWindow& window) override;
   void DestroyElement(WindowElement* element) override;
   void BeginMdiBatch() override { mdiCalls.push_back("begin-batch"); }
@@ -173,6 +175,9 @@ class FakePlatform : public Platform {
   std::deque<FileDialogAnswer> fileDialogAnswers;
   std::deque<ImportPreviewAnswer> importPreviewAnswers;
   bool failNextCreate = false;
+  // The menu's commands, as the main window would build them: only their
+  // checkable ones take a check mark.
+  std::span<const CommandEntry> commands = CommandTable();
 
   // What happened.
   std::vector<MessageBoxCall> messageBoxes;
@@ -182,6 +187,7 @@ class FakePlatform : public Platform {
   std::vector<std::pair<CommandId, bool>> commandStateCalls;  // in call order
   std::map<CommandId, bool> commandEnabled;                   // last state by id
   std::map<CommandId, std::string> commandTexts;  // last text by id, from SetCommandItem
+  std::map<CommandId, bool> commandChecked;       // last check mark by id
   std::vector<std::string> mdiCalls;
   int unexpectedCalls = 0;
   int destroyedElements = 0;

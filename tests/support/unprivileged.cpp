@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace mirexa::test {
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 constexpr int CannotDropPrivileges = 3;
+constexpr int NoTemporaryFolder = 4;
 
 }  // namespace
 
@@ -30,8 +33,13 @@ UnprivilegedRun::UnprivilegedRun() {
     child_ = true;
     if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
       _exit(CannotDropPrivileges);
-    // The test's own temporary files go where the user may write.
-    setenv("HOME", "/tmp", 1);
+    // The build tree that ctest starts the test in may be closed to the
+    // user; the test's own temporary files go where the user may write.
+    if (chdir("/") != 0) _exit(NoTemporaryFolder);
+    std::error_code error;
+    const std::string temp = std::filesystem::temp_directory_path(error).string();
+    if (error || access(temp.c_str(), W_OK | X_OK) != 0) _exit(NoTemporaryFolder);
+    setenv("HOME", temp.c_str(), 1);
     return;
   }
   parent_ = true;
@@ -42,6 +50,11 @@ UnprivilegedRun::UnprivilegedRun() {
     ADD_FAILURE() << "the unprivileged run ended abnormally";
   } else if (WEXITSTATUS(status) == CannotDropPrivileges) {
     ADD_FAILURE() << "cannot become user 65534";
+  } else if (WEXITSTATUS(status) == NoTemporaryFolder) {
+    std::error_code error;
+    skipReason_ = "user 65534 may not write the temporary folder " +
+                  std::filesystem::temp_directory_path(error).string() +
+                  " (set TMPDIR to one it may use); test skipped";
   } else if (WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "the unprivileged run failed (its messages are above)";
   }

@@ -1,0 +1,4 @@
+// A header of src/listview that includes Qt.
+#pragma once
+
+#include <QString>
