@@ -258,7 +258,7 @@ void DocumentWindow::KeepEntryCurrent(std::string_view line) {
   // The view kept its current entry through the change; only where it is
   // gone or hidden does the first row become current.
   const LocateResult where = OwnedList()->LocateLine(line);
-  const int row = where.found ? MapFromSource(where.index) : -1;
+  const int row = where.found ? view_.MapFromSource(where.index) : -1;
   SetCurrentRow(row < 0 ? 0 : row);
   if (filterOpen_) NotifyFilter(false);
 }
@@ -576,17 +576,15 @@ void DocumentWindow::ForgetFilter() {
 }
 
 void DocumentWindow::ShowEditedEntry(int index) {
-  if (MapFromSource(index) < 0 && Narrowed()) {
-    // The filter would hide the entry just edited: it goes, so that the
-    // user sees what the edit did.
+  // A filter that would hide the entry just edited goes, so that the user
+  // sees what the edit did.
+  const bool hidden = Narrowed() && view_.MapFromSource(index) < 0;
+  if (hidden) {
     ForgetFilter();
     view_.ClearFilter();
-    SetCurrentRow(MapFromSource(index));
-    NotifyFilter(false);
-    return;
   }
-  SetCurrentRow(MapFromSource(index));
-  if (filterOpen_) NotifyFilter(false);
+  SetCurrentRow(view_.MapFromSource(index));
+  if (hidden || filterOpen_) NotifyFilter(false);
 }
 
 void DocumentWindow::NotifyFilter(bool focusBar) {

@@ -148,7 +148,6 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // The rows: the view's.
   int RowCount() const { return view_.RowCount(); }
   int MapToSource(int row) const { return view_.MapToSource(row); }
-  int MapFromSource(int index) const { return view_.MapFromSource(index); }
 
   Document& GetDocument() { return document_; }
   const Document& GetDocument() const { return document_; }
