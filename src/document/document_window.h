@@ -192,12 +192,12 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // the view calls after a change of its rows.
   void ShowRows();
   // The scans: makes current the first row below the current one whose line
-  // is a hit, examining rows in ascending order; false when none is.
+  // is a hit, examining the rows down the view; false when none is.
   bool MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit);
   // The view shows the filter's entries; the current entry stays current
   // while it is shown, else the first row.
   void ApplyFilter();
-  // Forgets the filter's text and toggle and closes its bar.
+  // Forgets the filter's text and toggle and marks its bar closed.
   void ForgetFilter();
   // After an edit: the entry at list index `index` becomes current; when
   // the filter hides it, the filter closes so that the user sees it.
@@ -219,7 +219,7 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   void ShowHistoryStep(std::optional<int> index);
 
   DocumentFrame& frame_;
-  // The view follows the document, so the document goes last.
+  // The view listens to the document: it is made after it and goes first.
   Document document_;
   EntryView view_;
   SearchKindValue searchKind_ = SearchKindValue::None;

@@ -56,7 +56,11 @@ int EntryView::MapFromSource(int index) const {
 
 std::string_view EntryView::LineAt(int row) const {
   const int index = MapToSource(row);
-  return index < 0 ? std::string_view() : document_.List()->LineAt(index);
+  // A paint while the document is changing (a message box of a merge)
+  // may ask for a row whose entry has gone.
+  const EntryList* list = document_.List();
+  if (index < 0 || list == nullptr || index >= list->LineCount()) return {};
+  return list->LineAt(index);
 }
 
 int EntryView::RowAtOrAfter(int index) const {
