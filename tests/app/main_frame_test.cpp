@@ -201,16 +201,25 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   const std::string old = ReadFileBytes(settings);
   ASSERT_FALSE(old.empty());
 
-  // What a kill in the middle of the overwrite leaves: a cut file and its journal.
-  ASSERT_TRUE(WriteFileBytes(settings, old.substr(0, old.size() / 2)));
+  // What a kill in the middle of the overwrite leaves: a file half written
+  // with the new bytes, and its journal.
+  const std::string fresh(old.size(), 'Z');
+  ASSERT_TRUE(
+      WriteFileBytes(settings, fresh.substr(0, old.size() / 2) + old.substr(old.size() / 2)));
   struct stat info {};
   ASSERT_EQ(stat(settings.c_str(), &info), 0);
   const std::string journals = dir.File("state/mirexa");
   ASSERT_EQ(mkdir(dir.File("state").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(journals.c_str(), 0700), 0);
-  ASSERT_TRUE(WriteFileBytes(JournalPathFor(journals, settings),
-                             EncodeJournal({settings, static_cast<std::uint64_t>(info.st_dev),
-                                            static_cast<std::uint64_t>(info.st_ino), 1, 0, old})));
+  JournalRecord record;
+  record.target = settings;
+  record.device = static_cast<std::uint64_t>(info.st_dev);
+  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.oldBytes = old;
+  record.newBytes = fresh;
+  const std::string journal = JournalPathFor(journals, settings);
+  ASSERT_TRUE(WriteFileBytes(journal, EncodeJournal(record)));
+  ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
   ProgramNames names = Names();
   names.StateDirectory = journals + "/";
   SetNames(names);
@@ -224,6 +233,7 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   EXPECT_EQ(
       platform->messageBoxes[0].text,
       "A save of this file was interrupted. Its earlier content has been put back.\r\r" + settings);
+  EXPECT_EQ(platform->messageBoxes[0].style, MbInformation);
   EXPECT_TRUE(ListDirectory(journals).empty());
 }
 

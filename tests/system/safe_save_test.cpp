@@ -202,7 +202,7 @@ TEST(SaveFileAtomically, InPlaceFallback) {
       {"shorter content", "x\r\n", Call::Unlink, 0, true},
       {"no room to reserve", NewBytes, Call::Fallocate, 1, false},
       {"write fails half way", NewBytes, Call::Write, 8, false},
-      {"truncate fails", "x\r\n", Call::Ftruncate, 2, false},  // the first empties the journal
+      {"truncate fails", "x\r\n", Call::Ftruncate, 1, false},
       {"sync fails", NewBytes, Call::Fdatasync, 1, false},
       {"close fails", NewBytes, Call::Unlink, 0, false, true},
   };
