@@ -1,7 +1,9 @@
 // The main frame: set-up, command routing, the frame commands, closing and
 // command availability.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <set>
@@ -171,24 +173,46 @@ TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
 }
 
 TEST_F(FrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
-  const std::string mine = Glossary("mine.mrx", " ABC     First\r\n");
-  const std::string theirs = Glossary("theirs.mrx", " XYZ     Last\r\n");
-  OpenDocument(mine);
-  AddEntry("NEW", "Added");
-  DocumentWindow* changed = OpenDocument(theirs);
-  AddEntry("NEW", "Added");
-  const std::string elsewhere = " XYZ     Last\r\n OTHER   Program\r\n";
-  ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
+  // Grown by a line; or one byte changed in place with its modification
+  // time put back (as cp -p, touch -r, rsync), which only the ctime tells.
+  for (const bool sameSize : {false, true}) {
+    SCOPED_TRACE(sameSize ? "same size, time put back" : "grown");
+    frame->DestroyAllDocuments();
+    platform->messageBoxes.clear();
+    const std::string tag = sameSize ? "2" : "1";
+    const std::string mine = Glossary("mine" + tag + ".mrx", " ABC     First\r\n");
+    const std::string theirs = Glossary("theirs" + tag + ".mrx", " XYZ     Last\r\n");
+    OpenDocument(mine);
+    AddEntry("NEW", "Added");
+    DocumentWindow* changed = OpenDocument(theirs);
+    AddEntry("NEW", "Added");
+    const std::string elsewhere =
+        sameSize ? " XYZ     Lost\r\n" : " XYZ     Last\r\n OTHER   Program\r\n";
+    if (sameSize) {
+      struct stat info {};
+      ASSERT_EQ(stat(theirs.c_str(), &info), 0);
+      usleep(20000);  // past the file system's clock tick
+      const int fd = open(theirs.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, "o", 1, 10), 1);
+      const timespec times[2] = {info.st_atim, info.st_mtim};
+      ASSERT_EQ(futimens(fd, times), 0);
+      close(fd);
+    } else {
+      ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
+    }
+    ASSERT_EQ(ReadFileBytes(theirs), elsewhere);
 
-  platform->messageBoxAnswers.push_back(IdNo);
-  frame->Command(CmdSaveAll);
-  ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text,
-            "Changed by another program since it was opened. Overwrite?\r\r" + theirs);
-  EXPECT_EQ(ReadFileBytes(mine), " ABC     First\r\n NEW     Added\r\n");
-  EXPECT_EQ(ReadFileBytes(theirs), elsewhere);
-  EXPECT_TRUE(changed->IsModified());
-  EXPECT_EQ(platform->unexpectedCalls, 0);
+    platform->messageBoxAnswers.push_back(IdNo);
+    frame->Command(CmdSaveAll);
+    ASSERT_EQ(platform->messageBoxes.size(), 1u);
+    EXPECT_EQ(platform->messageBoxes[0].text,
+              "Changed by another program since it was opened. Overwrite?\r\r" + theirs);
+    EXPECT_EQ(ReadFileBytes(mine), " ABC     First\r\n NEW     Added\r\n");
+    EXPECT_EQ(ReadFileBytes(theirs), elsewhere);
+    EXPECT_TRUE(changed->IsModified());
+    EXPECT_EQ(platform->unexpectedCalls, 0);
+  }
 }
 
 // A settings file whose in-place save was killed half way is put back
