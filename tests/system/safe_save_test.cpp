@@ -200,6 +200,7 @@ TEST(SaveFileAtomically, InPlaceFallback) {
   } cases[] = {
       {"longer content", NewBytes, Call::Unlink, 0, true},
       {"shorter content", "x\r\n", Call::Unlink, 0, true},
+      {"no content (an emptied glossary)", "", Call::Unlink, 0, true},
       {"no room to reserve", NewBytes, Call::Fallocate, 1, false},
       {"write fails half way", NewBytes, Call::Write, 8, false},
       {"truncate fails", "x\r\n", Call::Ftruncate, 1, false},

@@ -693,6 +693,14 @@ TEST(SaveJournal, IsCreatedNewAndPrivate) {
   EXPECT_EQ(info.st_uid, geteuid());
   ASSERT_EQ(stat(killed->Journals().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+  // The folders made above it as well (XDG_STATE_HOME, when it was missing).
+  const std::string stateHome = f.state.File("made/state");
+  ASSERT_EQ(SaveInPlace(f, stateHome + "/mirexa").status, SaveStatus::Saved);
+  for (const std::string& folder : {f.state.File("made"), stateHome, stateHome + "/mirexa"}) {
+    ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
 }
 
 // Reading a glossary first puts back what an interrupted save of it left,
