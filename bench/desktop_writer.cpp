@@ -12,6 +12,7 @@
 #include "app/main_frame.h"
 #include "app/startup.h"
 #include "quiet_client.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace {
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
   WriterPlatform platform;
   TypeRegistry registry;
   RegisterPersistentTypes(registry);
-  MainFrame frame(platform, registry);
-  ObjectStream stream = ObjectStream::Create(names.SettingsFile, registry);
+  PosixFileOps files;
+  MainFrame frame(platform, registry, files);
+  ObjectStream stream = ObjectStream::Create(names.SettingsFile, registry, files);
   stream.WriteString(names.SettingsHeader);
   stream.WriteU16(static_cast<std::uint16_t>(count));
   for (int i = 0; i < count; ++i) {

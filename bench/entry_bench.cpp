@@ -106,7 +106,7 @@ std::vector<std::string> BaselineRead(const std::string& path) {
 void Load(benchmark::State& state, const std::string& path) {
   Client client;
   for (auto _ : state) {
-    auto list = LoadEntryFile(path, client);
+    auto list = LoadEntryFile(path, client, client.files);
     if (list->LineCount() != MaxEntryLines) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(list);
   }
@@ -127,15 +127,16 @@ void BM_BaselineShuffled(benchmark::State& state) { Baseline(state, TheInputs().
 
 void BM_Save(benchmark::State& state) {
   Client client;
-  auto list = LoadEntryFile(TheInputs().sorted, client);
+  auto list = LoadEntryFile(TheInputs().sorted, client, client.files);
   for (auto _ : state) {
-    if (!WriteEntryFile(TheInputs().saved, *list, client)) state.SkipWithError("save failed");
+    if (!WriteEntryFile(TheInputs().saved, *list, client, client.files))
+      state.SkipWithError("save failed");
   }
 }
 
 void BM_BaselineSave(benchmark::State& state) {
   Client client;
-  auto list = LoadEntryFile(TheInputs().sorted, client);
+  auto list = LoadEntryFile(TheInputs().sorted, client, client.files);
   for (auto _ : state) {
     const std::string bytes = EntryFileBytes(*list);
     const int fd = open(TheInputs().saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -107,7 +107,7 @@ Inputs& TheInputs() {
 void Load(benchmark::State& state, const std::string& path) {
   Client client;
   for (auto _ : state) {
-    auto list = LoadEntryFile(path, client);
+    auto list = LoadEntryFile(path, client, client.files);
     if (list->LineCount() != MaxEntryLines) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(list);
   }
@@ -116,10 +116,12 @@ void Load(benchmark::State& state, const std::string& path) {
 // What Import does between the file dialog and the preview dialog, and
 // after OK: read the table, work out the preview, apply it.
 void Import(benchmark::State& state, const std::string& path) {
+  PosixFileOps files;
   for (auto _ : state) {
     auto list = std::make_unique<EntryList>();
     std::string bytes;
-    if (ReadTableFile(path, bytes) != TableFileStatus::Read) state.SkipWithError("read failed");
+    if (ReadTableFile(path, bytes, files) != TableFileStatus::Read)
+      state.SkipWithError("read failed");
     const ImportPreview preview = PreviewImport(bytes, TableFormat::Csv, *list);
     ApplyImport(preview, RepeatedKeyChoice::AddBeside, *list);
     if (list->LineCount() != MaxEntryLines) state.SkipWithError("wrong line count");
@@ -135,17 +137,19 @@ void BM_ImportShuffled(benchmark::State& state) { Import(state, TheInputs().tabl
 void BM_Save(benchmark::State& state) {
   Client client;
   for (auto _ : state) {
-    if (!WriteEntryFile(TheInputs().saved, *TheInputs().list, client))
+    if (!WriteEntryFile(TheInputs().saved, *TheInputs().list, client, client.files))
       state.SkipWithError("save failed");
   }
 }
 
 // What Export does after the file dialog.
 void BM_Export(benchmark::State& state) {
+  PosixFileOps files;
   for (auto _ : state) {
     std::string bytes;
     if (!ExportBytes(*TheInputs().list, TableFormat::Csv, bytes)) state.SkipWithError("no text");
-    if (!SaveFileAtomically(TheInputs().exported, bytes).ok()) state.SkipWithError("save failed");
+    if (!SaveFileAtomically(TheInputs().exported, bytes, files).ok())
+      state.SkipWithError("save failed");
   }
 }
 

@@ -31,6 +31,7 @@
 #include "entry/windows_1252.h"
 #include "listview/scroll_list_window.h"
 #include "qt/list_widget.h"
+#include "system/posix_file_ops.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ const std::vector<std::string>& Sequence(int which) {
 // holds them.
 struct Glossary {
   Glossary() { document.SetList(MakeGlossary()); }
-  mirexa::Document document;
+  mirexa::PosixFileOps files;
+  mirexa::Document document{files};
   mirexa::EntryView view{document};
 };
 

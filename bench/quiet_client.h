@@ -9,6 +9,7 @@
 
 #include "entry/entry_file.h"
 #include "platform/platform.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa::bench {
 
@@ -45,6 +46,7 @@ class Client final : public EntryFileClient {
   WindowElement* MessageOwner() override { return nullptr; }
   void SetModified(bool) override {}
   NullPlatform platform;
+  PosixFileOps files;  // the benchmark's files, on the disk
 };
 
 }  // namespace mirexa::bench

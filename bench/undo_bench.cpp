@@ -105,7 +105,8 @@ struct Desk {
     document = &d;
   }
   BenchPlatform platform;
-  DocumentFrame frame{platform};
+  PosixFileOps files;
+  DocumentFrame frame{platform, files};
   DocumentWindow* document = nullptr;
 };
 

@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!mirexa::fuzz::WriteWholeFile(in, {reinterpret_cast<const char*>(data), size}))
     Fail("cannot write the input file", data, size);
 
+  mirexa::PosixFileOps files;
   mirexa::fuzz::FuzzClient client;
   mirexa::EntryList first;
-  const mirexa::ReadReport report = mirexa::ReadEntryFile(in, first, client);
+  const mirexa::ReadReport report = mirexa::ReadEntryFile(in, first, client, files);
 
   Oddities odd;
   std::vector<std::string> expected = PlainLines(data, size, odd);
@@ -121,14 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written;
   for (const std::string& line : expected) written += line + "\r\n";
   if (mirexa::EntryFileBytes(first) != written) Fail("EntryFileBytes differs", data, size);
-  if (!mirexa::WriteEntryFile(out, first, client) || client.modified)
+  if (!mirexa::WriteEntryFile(out, first, client, files) || client.modified)
     Fail("writing the list failed", data, size);
   bool ok = false;
   if (mirexa::fuzz::ReadWholeFile(out, ok) != written || !ok)
     Fail("the written file differs from the list", data, size);
 
   mirexa::EntryList second;
-  const mirexa::ReadReport again = mirexa::ReadEntryFile(out, second, client);
+  const mirexa::ReadReport again = mirexa::ReadEntryFile(out, second, client, files);
   if (Lines(second) != expected) Fail("reading the written file gives another list", data, size);
   // What was written holds no long line and no Ctrl-Z; the NUL bytes of the
   // lines kept stay.

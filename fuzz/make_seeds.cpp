@@ -46,8 +46,9 @@ std::string Written(const std::vector<std::string>& lines) {
   mirexa::EntryList list;
   for (const std::string& line : lines) list.InsertUnique(line);
   mirexa::fuzz::FuzzClient client;
+  mirexa::PosixFileOps files;
   const std::string path = mirexa::fuzz::ScratchDir() + "/seed.mrx";
-  if (!mirexa::WriteEntryFile(path, list, client)) std::exit(1);
+  if (!mirexa::WriteEntryFile(path, list, client, files)) std::exit(1);
   bool ok = false;
   return mirexa::fuzz::ReadWholeFile(path, ok);
 }
@@ -85,7 +86,7 @@ class Desktop {
  public:
   Desktop() {
     mirexa::RegisterPersistentTypes(registry_);
-    frame_ = std::make_unique<mirexa::MainFrame>(platform_, registry_);
+    frame_ = std::make_unique<mirexa::MainFrame>(platform_, registry_, files_);
   }
   mirexa::DocumentWindow* Open(const std::string& name) {
     platform_.fileDialogAnswers.push_back({mirexa::IdOk, name});
@@ -104,6 +105,7 @@ class Desktop {
 
  private:
   mirexa::test::FakePlatform platform_;
+  mirexa::PosixFileOps files_;
   mirexa::TypeRegistry registry_;
   std::unique_ptr<mirexa::MainFrame> frame_;
 };

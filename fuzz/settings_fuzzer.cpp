@@ -27,12 +27,13 @@ using mirexa::fuzz::Fail;
 
 struct Session {
   mirexa::test::FakePlatform platform;
+  mirexa::PosixFileOps files;
   mirexa::TypeRegistry registry;
   std::unique_ptr<mirexa::MainFrame> frame;
 
   Session() {
     mirexa::RegisterPersistentTypes(registry);
-    frame = std::make_unique<mirexa::MainFrame>(platform, registry);
+    frame = std::make_unique<mirexa::MainFrame>(platform, registry, files);
   }
 };
 

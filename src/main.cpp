@@ -20,6 +20,7 @@
 #include "qt/font_warm_up.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 #include "system/version.h"
 
@@ -43,11 +44,14 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one FileOps of the program: every file and system figure goes
+  // through it.
+  mirexa::PosixFileOps files;
   mirexa::DisplayGuard displayGuard(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
   displayGuard.Started();
   // What Qt left of the command line names files; their bytes are the names.
-  const std::vector<std::string> files = mirexa::CommandLineFiles(
+  const std::vector<std::string> named = mirexa::CommandLineFiles(
       std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), WorkingDirectory());
   // The font configuration loads while the main window is made; showing it
   // measures the menu bar's text.
@@ -58,10 +62,10 @@ int main(int argc, char** argv) {
 
   const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
   mirexa::SetNames(
-      mirexa::ComputeProgramNames(exePath.toStdString(), Environment(), WorkingDirectory()));
+      mirexa::ComputeProgramNames(exePath.toStdString(), Environment(), WorkingDirectory(), files));
 
-  mirexa::QtPlatform platform;
-  mirexa::ListApp app(platform);
+  mirexa::QtPlatform platform(files);
+  mirexa::ListApp app(platform, files);
   {
     mirexa::MainWindow window(app.Frame(), platform);
     window.winId();
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
     fonts.Finish();
     window.show();
     app.SetUpFrame();
-    if (!app.Frame().QuitRequested()) app.Frame().OpenFiles(files);
+    if (!app.Frame().QuitRequested()) app.Frame().OpenFiles(named);
     if (!app.Frame().QuitRequested()) {
       mirexa::InstallIdleHook(app, &window);
       QApplication::exec();

@@ -10,6 +10,7 @@
 #include "entry/entry_file.h"
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa::fuzz {
 

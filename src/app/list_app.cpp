@@ -6,11 +6,11 @@
 
 namespace mirexa {
 
-ListApp::ListApp(Platform& platform) {
+ListApp::ListApp(Platform& platform, FileOps& files) {
   // The types must be known before the frame adds its own and before any
   // settings file is read.
   RegisterPersistentTypes(registry_);
-  frame_ = std::make_unique<MainFrame>(platform, registry_);
+  frame_ = std::make_unique<MainFrame>(platform, registry_, files);
 }
 
 // The frame goes before the registry that holds its reader.

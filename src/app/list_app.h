@@ -6,6 +6,7 @@
 
 #include "app/main_frame.h"
 #include "framework/object_stream.h"
+#include "platform/file_ops.h"
 #include "platform/platform.h"
 
 namespace mirexa {
@@ -13,8 +14,9 @@ namespace mirexa {
 class ListApp {
  public:
   // Registers the persistent types and constructs the main frame (its set-up
-  // runs later, once the platform has made the main window: SetUpFrame).
-  explicit ListApp(Platform& platform);
+  // runs later, once the platform has made the main window: SetUpFrame),
+  // which reads and writes every file through `files`.
+  ListApp(Platform& platform, FileOps& files);
   ~ListApp();
 
   MainFrame& Frame() { return *frame_; }

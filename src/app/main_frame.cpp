@@ -41,7 +41,7 @@ void MeasureMemory(const MemoryFigures& figures, unsigned long long& freeBytes,
 }  // namespace
 
 MainFrame::MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files)
-    : DocumentFrame(platform), registry_(registry), files_(files) {
+    : DocumentFrame(platform, files), registry_(registry) {
   SetStoredTitle("Mirexa");
   registry_.Register(DocumentWindowType,
                      [this](ObjectStream& stream) -> std::unique_ptr<Streamable> {
@@ -53,7 +53,7 @@ MainFrame::~MainFrame() { DestroyAllDocuments(); }
 
 void MainFrame::SetUp() {
   // Saves killed half way are undone before any file is read.
-  RecoverInterruptedSaves(GetPlatform(), Element());
+  RecoverInterruptedSaves(GetPlatform(), Element(), Files());
   if (LoadDesktop()) return;
   std::unique_ptr<DocumentWindow> document = MakeDocument();
   document->Attr.style |= WsMaximize;
@@ -146,7 +146,7 @@ bool MainFrame::HandleCommand(CommandId commandId) {
     case CmdMemoryUsage: {
       unsigned long long freeBytes = 0;
       unsigned long long largestBytes = 0;
-      MeasureMemory(files_.Memory(), freeBytes, largestBytes);
+      MeasureMemory(Files().Memory(), freeBytes, largestBytes);
       platform.AppMessageBox(Element(), MemoryUsageText(freeBytes, largestBytes), "Memory usage",
                              MbInformation);
       return true;

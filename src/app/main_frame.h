@@ -10,7 +10,7 @@
 #include "document/document_frame.h"
 #include "document/document_window.h"
 #include "framework/object_stream.h"
-#include "system/posix_file_ops.h"
+#include "platform/file_ops.h"
 
 namespace mirexa {
 
@@ -26,8 +26,9 @@ class MainFrame : public DocumentFrame {
   // `registry` holds the persistent types; the frame registers the document
   // type (10105) in it, bound to itself. A registry serves one frame: a
   // second registration of the type would be ignored.
-  // The Memory usage box reports the figures of `files`.
-  MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files = SystemFileOps());
+  // Every file is read and written through `files`, and the Memory usage
+  // box reports its figures.
+  MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files);
   ~MainFrame() override;
 
   const char* WindowClassName() const override { return "MIRXMAIN"; }
@@ -126,7 +127,6 @@ class MainFrame : public DocumentFrame {
   void NumberByStacking();
 
   TypeRegistry& registry_;
-  FileOps& files_;
   // Restored records of files that exist but could not be read: no window,
   // no document that counts, but written back to the settings file (at the
   // bottom of the stacking order) so that they come back once readable.

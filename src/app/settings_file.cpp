@@ -11,7 +11,7 @@ namespace mirexa {
 
 bool MainFrame::LoadDesktop() {
   const ProgramNames& names = Names();
-  ObjectStream stream = ObjectStream::OpenForReading(names.SettingsFile, registry_);
+  ObjectStream stream = ObjectStream::OpenForReading(names.SettingsFile, registry_, Files());
   if (stream.Status() == StreamOk) {
     const std::string header = stream.ReadString();
     // A file of another program or version is left alone: nothing is
@@ -113,7 +113,7 @@ void MainFrame::NumberByStacking() {
 
 void MainFrame::SaveDesktop() {
   const ProgramNames& names = Names();
-  ObjectStream stream = ObjectStream::Create(names.SettingsFile, registry_);
+  ObjectStream stream = ObjectStream::Create(names.SettingsFile, registry_, Files());
   stream.WriteString(names.SettingsHeader);
   NumberByStacking();
   stream.WriteU16(static_cast<std::uint16_t>(unreadableRecords_.size() + Documents().size()));

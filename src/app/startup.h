@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/object_stream.h"
-#include "system/posix_file_ops.h"
+#include "platform/file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa {
@@ -22,7 +22,7 @@ namespace mirexa {
 // Whether a directory exists is asked of `files`.
 ProgramNames ComputeProgramNames(const std::string& exePath,
                                  const std::vector<std::string>& environment,
-                                 const std::string& cwd, FileOps& files = SystemFileOps());
+                                 const std::string& cwd, FileOps& files);
 
 // The glossaries named on the command line, as the bytes of their names:
 // `arguments` are the words after the program's own name (those that Qt did

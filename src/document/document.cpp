@@ -7,7 +7,7 @@
 
 namespace mirexa {
 
-Document::Document() : list_(std::make_unique<EntryList>()) {}
+Document::Document(FileOps& files) : files_(files), list_(std::make_unique<EntryList>()) {}
 
 Document::~Document() = default;
 
@@ -58,7 +58,7 @@ bool Document::SetModified(bool modified) {
 }
 
 void Document::RememberDiskIdentity() {
-  diskIdentity_ = fileName_.empty() ? FileIdentity{} : IdentityOf(fileName_);
+  diskIdentity_ = fileName_.empty() ? FileIdentity{} : IdentityOf(fileName_, files_);
 }
 
 void Document::ForgetDisk() {

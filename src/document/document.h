@@ -45,8 +45,9 @@ class DocumentListener {
 
 class Document {
  public:
-  // An untitled document with an empty list.
-  Document();
+  // An untitled document with an empty list; its file is looked at through
+  // `files`.
+  explicit Document(FileOps& files);
   ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -98,6 +99,7 @@ class Document {
   void AboutToChange();
   void Changed();
 
+  FileOps& files_;
   std::unique_ptr<EntryList> list_;
   EditHistory history_;
   std::string fileName_;

@@ -53,7 +53,7 @@ void DocumentWindow::ImportFile() {
   };
 
   std::string bytes;
-  switch (ReadTableFile(path, bytes)) {
+  switch (ReadTableFile(path, bytes, frame_.Files())) {
     case TableFileStatus::Read:
       break;
     case TableFileStatus::CannotOpen:
@@ -124,7 +124,7 @@ void DocumentWindow::ExportFile() {
     fail(NoConverterMessage);
     return;
   }
-  const SaveResult saved = SaveFileAtomically(path, bytes);
+  const SaveResult saved = SaveFileAtomically(path, bytes, frame_.Files());
   switch (saved.status) {
     case SaveStatus::Saved:
       return;

@@ -8,8 +8,8 @@
 
 namespace mirexa {
 
-DocumentFrame::DocumentFrame(Platform& platform)
-    : PlatformWindow(nullptr, ""), platform_(platform) {}
+DocumentFrame::DocumentFrame(Platform& platform, FileOps& files)
+    : PlatformWindow(nullptr, ""), platform_(platform), files_(files) {}
 
 DocumentFrame::~DocumentFrame() {
   // The documents count themselves out of DocumentCount as they go, so they

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/platform_window.h"
+#include "platform/file_ops.h"
 #include "platform/platform.h"
 
 namespace mirexa {
@@ -17,11 +18,14 @@ class DocumentWindow;
 
 class DocumentFrame : public PlatformWindow {
  public:
-  explicit DocumentFrame(Platform& platform);
+  // Every file of the frame and its documents is read and written through
+  // `files`.
+  DocumentFrame(Platform& platform, FileOps& files);
   ~DocumentFrame() override;
 
   std::uint16_t StreamType() const override { return 0; }
   Platform& GetPlatform() const { return platform_; }
+  FileOps& Files() const { return files_; }
 
   // Existing document windows: raised by a document's construction and
   // restore, lowered by its destruction.
@@ -58,6 +62,7 @@ class DocumentFrame : public PlatformWindow {
   DocumentList::iterator Find(const DocumentWindow* document);
 
   Platform& platform_;
+  FileOps& files_;
   std::string dialogFolder_;
   DocumentList documents_;
 };

@@ -47,7 +47,10 @@ std::string BufferText(const char* buffer, int size) {
 }  // namespace
 
 DocumentWindow::DocumentWindow(DocumentFrame& frame)
-    : StringListView(&frame, "", nullptr), frame_(frame), view_(document_, [this] { ShowRows(); }) {
+    : StringListView(&frame, "", nullptr),
+      frame_(frame),
+      document_(frame.Files()),
+      view_(document_, [this] { ShowRows(); }) {
   RowFont().FontSpec.height = DocumentFontHeight;
   Attr.style |= DocumentWindowStyle;
   Flags |= WfMdiChild;
@@ -58,7 +61,10 @@ DocumentWindow::DocumentWindow(DocumentFrame& frame)
 }
 
 DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
-    : StringListView(stream), frame_(frame), view_(document_, [this] { ShowRows(); }) {
+    : StringListView(stream),
+      frame_(frame),
+      document_(frame.Files()),
+      view_(document_, [this] { ShowRows(); }) {
   SetParent(&frame);
 
   std::array<char, FileNameFieldSize> field{};
@@ -85,7 +91,7 @@ DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
   if (FileName().empty())
     SetList(std::make_unique<EntryList>());
   else
-    SetList(LoadEntryFile(FileName(), *this, &report));
+    SetList(LoadEntryFile(FileName(), *this, frame_.Files(), &report));
   document_.SetPartial(report.partial);
   // A file that could not be read gets no window; the frame keeps the
   // record, which is no document that counts.
@@ -242,7 +248,7 @@ bool DocumentWindow::OpenFile() {
 
 bool DocumentWindow::OpenNamedFile(std::string path) {
   ReadReport report;
-  std::unique_ptr<EntryList> list = LoadEntryFile(path, *this, &report);
+  std::unique_ptr<EntryList> list = LoadEntryFile(path, *this, frame_.Files(), &report);
   // The box has said why; the document stays as it was.
   if (report.status == ReadStatus::Unreadable) return false;
   ClearDocument();
@@ -277,7 +283,7 @@ void DocumentWindow::MergeFile() {
   LineBatch added;
   const bool merged = document_.Change([&](EntryList& list) {
     const int countBefore = list.LineCount();
-    ReadEntryFile(path, list, *this, SystemFileOps(), &added);
+    ReadEntryFile(path, list, *this, frame_.Files(), &added);
     return list.LineCount() > countBefore;
   });
   if (!merged) return;
@@ -328,7 +334,7 @@ void DocumentWindow::SaveFileAs() {
 }
 
 bool DocumentWindow::MayOverwrite() {
-  const FileIdentity now = IdentityOf(FileName());
+  const FileIdentity now = IdentityOf(FileName(), frame_.Files());
   // A file that vanished is written anew.
   if (!now.exists) return true;
   // A Yes to either question is a Yes to losing what the file holds.
@@ -343,7 +349,7 @@ bool DocumentWindow::AskOverwrite(std::string_view question) {
 
 void DocumentWindow::WriteToFile(const EntryList& list) {
   // Once the window's lines are the file, nothing of it is left out.
-  if (WriteEntryFile(FileName(), list, *this)) document_.SetPartial(false);
+  if (WriteEntryFile(FileName(), list, *this, frame_.Files())) document_.SetPartial(false);
   // Whatever is there now, a new file or the old one put back, is this
   // document's doing: the file was the expected one just before.
   document_.RememberDiskIdentity();

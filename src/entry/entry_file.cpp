@@ -210,10 +210,6 @@ int OpenForReading(const std::string& path, FileOps& ops, bool& missing, std::st
 
 }  // namespace
 
-ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client) {
-  return ReadEntryFile(fileName, list, client, SystemFileOps());
-}
-
 ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
                          FileOps& ops, LineBatch* added) {
   ReadReport report;
@@ -272,9 +268,9 @@ ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileCl
 }
 
 std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client,
-                                         ReadReport* report) {
+                                         FileOps& ops, ReadReport* report) {
   auto list = std::make_unique<EntryList>();
-  const ReadReport got = ReadEntryFile(fileName, *list, client);
+  const ReadReport got = ReadEntryFile(fileName, *list, client, ops);
   if (report != nullptr) *report = got;
   return list;
 }
@@ -323,14 +319,10 @@ void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client, 
     ShowRecovery(platform, client.MessageOwner(), recovery);
 }
 
-void RecoverInterruptedSaves(Platform& platform, WindowElement* owner) {
+void RecoverInterruptedSaves(Platform& platform, WindowElement* owner, FileOps& ops) {
   for (const Recovery& recovery :
-       RecoverAllJournals(Names().StateDirectory, SystemFileOps(), AskToPutBack(platform, owner)))
+       RecoverAllJournals(Names().StateDirectory, ops, AskToPutBack(platform, owner)))
     ShowRecovery(platform, owner, recovery);
-}
-
-bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client) {
-  return WriteEntryFile(fileName, list, client, SystemFileOps());
 }
 
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client,

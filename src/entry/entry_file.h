@@ -70,22 +70,19 @@ class EntryFileClient {
 // that lines were shortened; more distinct lines than fit are reported and
 // the first ones kept; bytes after a Ctrl-Z that ends the data, and NUL
 // bytes, get a notice each. The report says which of these happened.
-ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client);
-// The same through `ops`, for tests that make a system call fail; `added`,
-// when given, receives a copy of every line that went into the list.
+// Every file is read through `ops`; `added`, when given, receives a copy of
+// every line that went into the list.
 ReadReport ReadEntryFile(std::string_view fileName, EntryList& list, EntryFileClient& client,
                          FileOps& ops, LineBatch* added = nullptr);
 // A new list filled by ReadEntryFile; always a list. `report`, when given,
 // receives ReadEntryFile's report.
 std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileClient& client,
-                                         ReadReport* report = nullptr);
+                                         FileOps& ops, ReadReport* report = nullptr);
 // Writes every line and CR LF, atomically (an empty list makes an empty
 // file). Clears the modified mark only after the bytes reached the disk;
 // otherwise shows "Unable to create file" or "Write error" with the name
 // and the system's reason, and leaves the old file as it was. Returns true
-// on success.
-bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client);
-// The same through `ops`.
+// on success. Written through `ops`.
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client,
                     FileOps& ops);
 // The bytes of the file that WriteEntryFile writes: every line and CR LF.
@@ -99,11 +96,10 @@ std::string EntryFileBytes(const EntryList& list);
 // is asked once whether to put the content from before the save back (No,
 // the default, keeps that content in the journal folder; see
 // doc/save-journal.md).
-void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client,
-                            FileOps& ops = SystemFileOps());
+void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client, FileOps& ops);
 // The same for every journal in that folder, as at start-up; the boxes go
 // over `owner`.
-void RecoverInterruptedSaves(Platform& platform, WindowElement* owner);
+void RecoverInterruptedSaves(Platform& platform, WindowElement* owner, FileOps& ops);
 // The box that tells of one recovery: the old content put back unasked, or
 // a file that could not be written. What the user chose needs no box.
 void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& recovery);

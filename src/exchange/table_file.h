@@ -20,7 +20,6 @@ enum class TableFileStatus {
 };
 
 // The whole content of `path` in `bytes`.
-TableFileStatus ReadTableFile(const std::string& path, std::string& bytes,
-                              FileOps& ops = SystemFileOps());
+TableFileStatus ReadTableFile(const std::string& path, std::string& bytes, FileOps& ops);
 
 }  // namespace mirexa

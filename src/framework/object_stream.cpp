@@ -253,7 +253,7 @@ int ObjectStream::Close() {
   if (path_.empty()) return status_;
   const std::string path = std::exchange(path_, std::string());
   if (status_ != StreamOk) return status_;
-  FileOps& ops = ops_ != nullptr ? *ops_ : SystemFileOps();
+  FileOps& ops = *ops_;
   if (AlreadyHolds(path, bytes_, ops)) {
     // As after a save: a killed earlier save leaves nothing behind.
     const std::size_t slash = path.rfind('/');

@@ -29,7 +29,6 @@
 #include <string_view>
 
 #include "platform/file_ops.h"
-#include "system/posix_file_ops.h"
 
 namespace mirexa {
 
@@ -85,10 +84,9 @@ class ObjectStream {
   // Opens an existing file for reading; status -2 with errno when it cannot
   // be opened or is not a regular file.
   static ObjectStream OpenForReading(const std::string& path, const TypeRegistry& registry,
-                                     FileOps& ops = SystemFileOps());
+                                     FileOps& ops);
   // A stream for writing that Close saves to `path`.
-  static ObjectStream Create(const std::string& path, const TypeRegistry& registry,
-                             FileOps& ops = SystemFileOps());
+  static ObjectStream Create(const std::string& path, const TypeRegistry& registry, FileOps& ops);
 
   int Status() const { return status_; }
   int ErrorInfo() const { return errorInfo_; }

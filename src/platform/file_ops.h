@@ -4,7 +4,8 @@
 // system, a system whose figures it chooses, or one whose calls fail when it
 // says so.
 //
-// The program uses the real one (SystemFileOps() in system/posix_file_ops.h);
+// The program's main makes the real one (PosixFileOps in
+// system/posix_file_ops.h) and hands it down;
 // tests/support has an in-memory one and a fault-injecting one. Each call
 // returns what the POSIX call of the same name returns and leaves errno set
 // on failure; paths are the bytes of the names.

@@ -177,7 +177,7 @@ DialogResult QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kin
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return IdCancel;
   // The bytes of the name, also of one that is no UTF-8.
-  path = ChosenPathBytes(chosen.front(), dialog.selectedUrls(), path);
+  path = ChosenPathBytes(chosen.front(), dialog.selectedUrls(), path, files_);
   return IdOk;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/window_order.h"
+#include "platform/file_ops.h"
 #include "platform/platform.h"
 
 class QAction;
@@ -23,7 +24,9 @@ namespace mirexa {
 
 class QtPlatform : public Platform {
  public:
-  QtPlatform() = default;
+  // The file-name dialog maps what it shows back to the bytes of names by
+  // reading folders through `files`.
+  explicit QtPlatform(FileOps& files) : files_(files) {}
   ~QtPlatform() override;
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;
@@ -77,6 +80,7 @@ class QtPlatform : public Platform {
   void ShowRestored(QMdiSubWindow* child);
   void NextFromSystemMenu();
 
+  FileOps& files_;
   QPointer<QWidget> mainWindow_;
   QPointer<QMdiArea> mdiArea_;
   std::map<CommandId, QPointer<QAction>> actions_;

@@ -9,7 +9,6 @@
 
 #include "entry/windows_1252.h"
 #include "system/file_name_text.h"
-#include "system/posix_file_ops.h"
 
 namespace mirexa {
 
@@ -56,8 +55,8 @@ QString FileNameText(std::string_view bytes) {
 
 QString MessageText(std::string_view text) { return QString::fromUtf8(Bytes(text)); }
 
-std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls,
-                            std::string_view preset) {
+std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls, std::string_view preset,
+                            FileOps& files) {
   // A dialog that kept the bytes in its URL has the answer.
   if (!urls.isEmpty()) {
     const std::string bytes = LocalFileBytes(urls.front());
@@ -65,7 +64,7 @@ std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls,
   }
   // The text's own bytes, or those of the names it shows.
   const std::string shown = QDir::toNativeSeparators(chosen).toUtf8().toStdString();
-  return ShownPathBytes(shown, preset, SystemFileOps());
+  return ShownPathBytes(shown, preset, files);
 }
 
 QString ElidedCaption(const QString& caption, const QFontMetrics& metrics, int width) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_ops.h"
+
 class QFontMetrics;
 class QWidget;
 
@@ -40,9 +42,10 @@ QString MessageText(std::string_view text);
 // the dialog was opened with. Qt's own dialog knows names only as text, and
 // a name that is no UTF-8 comes back with U+FFFD in it: such a part of the
 // path maps back to the preset's own bytes when it is the preset's name,
-// else to the one entry of its folder that shows as it does.
-std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls,
-                            std::string_view preset);
+// else to the one entry of its folder that shows as it does (the folder is
+// read through `files`).
+std::string ChosenPathBytes(const QString& chosen, const QList<QUrl>& urls, std::string_view preset,
+                            FileOps& files);
 
 // A caption shortened to fit `width` pixels: whole when it fits, else cut in
 // the middle with "…" so that the file's own name, the last part of the

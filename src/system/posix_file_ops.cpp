@@ -148,9 +148,4 @@ MemoryFigures PosixFileOps::Memory() {
   return figures;
 }
 
-FileOps& SystemFileOps() {
-  static PosixFileOps ops;
-  return ops;
-}
-
 }  // namespace mirexa

@@ -5,8 +5,8 @@
 
 namespace mirexa {
 
-// Each call is the POSIX call of the same name. A test that makes chosen
-// calls fail derives from this one and calls through for the others.
+// Each call is the POSIX call of the same name. The program's main makes
+// one and hands it down to everything that reads or writes files.
 class PosixFileOps : public FileOps {
  public:
   int Open(const char* path, int flags, unsigned mode) override;
@@ -39,8 +39,5 @@ class PosixFileOps : public FileOps {
   // limit is RLIMIT_AS; mapped is the process's VmSize.
   MemoryFigures Memory() override;
 };
-
-// The real calls, for the whole program.
-FileOps& SystemFileOps();
 
 }  // namespace mirexa

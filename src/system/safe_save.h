@@ -23,7 +23,6 @@
 #include <string_view>
 
 #include "platform/file_ops.h"
-#include "system/posix_file_ops.h"
 
 struct stat;
 
@@ -61,13 +60,12 @@ struct SaveResult {
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops,
                               const std::string& journalDirectory);
 // The same with the journal folder of the names in force (StateDirectory).
-SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes,
-                              FileOps& ops = SystemFileOps());
+SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops);
 
 // The file that a save of `path` writes: symbolic links followed, made
 // absolute against the working directory. Empty when the links cannot be
 // followed.
-std::string SaveTarget(const std::string& path, FileOps& ops = SystemFileOps());
+std::string SaveTarget(const std::string& path, FileOps& ops);
 
 // What tells one version of a file from another: device, inode, size,
 // modification time and ctime to the nanosecond. The ctime is the one that
@@ -88,12 +86,12 @@ struct FileIdentity {
 
 // The identity of the file that `path` names (links followed); a path that
 // cannot be examined counts as missing.
-FileIdentity IdentityOf(const std::string& path, FileOps& ops = SystemFileOps());
+FileIdentity IdentityOf(const std::string& path, FileOps& ops);
 
 // Removes from `directory` the temporary files of saves whose process was
 // killed before it could; what the first successful save into a directory
 // does afterwards. Each directory is read once a run (later calls return at
 // once). Best effort: failures are ignored.
-void RemoveSaveLeftovers(const std::string& directory, FileOps& ops = SystemFileOps());
+void RemoveSaveLeftovers(const std::string& directory, FileOps& ops);
 
 }  // namespace mirexa

@@ -182,10 +182,9 @@ using PutBackQuestion = std::function<bool(const std::string& target)>;
 // (see doc/save-journal.md) and removes the journal; without `ask` the
 // journal stays. `directory` empty: no journals are kept, false.
 bool RecoverJournalOf(const std::string& directory, const std::string& path, Recovery& recovery,
-                      FileOps& ops = SystemFileOps(), const PutBackQuestion& ask = {});
+                      FileOps& ops, const PutBackQuestion& ask = {});
 // The same for every journal in `directory`, in the order of their names.
-std::vector<Recovery> RecoverAllJournals(const std::string& directory,
-                                         FileOps& ops = SystemFileOps(),
+std::vector<Recovery> RecoverAllJournals(const std::string& directory, FileOps& ops,
                                          const PutBackQuestion& ask = {});
 
 }  // namespace mirexa

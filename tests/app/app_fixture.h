@@ -12,6 +12,7 @@
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
@@ -37,7 +38,7 @@ class AppTest : public ::testing::Test {
     platform = std::make_unique<FakePlatform>();
     registry = std::make_unique<TypeRegistry>();
     RegisterPersistentTypes(*registry);
-    frame = std::make_unique<MainFrame>(*platform, *registry);
+    frame = std::make_unique<MainFrame>(*platform, *registry, files);
   }
 
   // A glossary file in the temporary directory with the given entry lines.
@@ -65,6 +66,7 @@ class AppTest : public ::testing::Test {
   }
 
   TempDir dir;
+  PosixFileOps files;
   std::unique_ptr<FakePlatform> platform;
   std::unique_ptr<TypeRegistry> registry;
   std::unique_ptr<MainFrame> frame;

@@ -39,7 +39,8 @@ TEST(ListAppExchange, TheIdleHookSetsImportAndExport) {
   SetNames(names);
   {
     FakePlatform platform;
-    ListApp app(platform);
+    PosixFileOps files;
+    ListApp app(platform, files);
     app.SetUpFrame();
     app.IdleHook();
     EXPECT_TRUE(platform.commandEnabled.at(CmdImport));

@@ -633,7 +633,8 @@ TEST(ListAppTest, SetsUpTheFrameAndRunsTheIdleStep) {
   SetNames(names);
   {
     FakePlatform platform;
-    ListApp app(platform);
+    PosixFileOps files;
+    ListApp app(platform, files);
     EXPECT_EQ(app.Status(), 0);
     EXPECT_TRUE(app.Frame().Documents().empty());
     app.SetUpFrame();

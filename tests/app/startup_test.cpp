@@ -12,9 +12,13 @@
 #include "listview/scroll_list_window.h"
 #include "listview/string_list_view.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 using test::TempDir;
 
@@ -136,7 +140,7 @@ TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
 
   for (const NamesCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const ProgramNames names = ComputeProgramNames(c.exe, c.environment, c.cwd);
+    const ProgramNames names = ComputeProgramNames(c.exe, c.environment, c.cwd, disk);
     EXPECT_EQ(names.ExeName, c.exeName);
     EXPECT_EQ(names.ExeDirectory, c.exeDirectory);
     EXPECT_EQ(names.SettingsDirectory, c.settingsDirectory);
@@ -147,7 +151,7 @@ TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
 }
 
 TEST(ComputeProgramNames, ExecutableInTheRootDirectory) {
-  const ProgramNames names = ComputeProgramNames("/mirexa", {}, "/tmp");
+  const ProgramNames names = ComputeProgramNames("/mirexa", {}, "/tmp", disk);
   EXPECT_EQ(names.ExeDirectory, "/");
   EXPECT_EQ(names.SettingsFile, "/MIREXA.SET");
 }

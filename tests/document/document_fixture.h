@@ -15,6 +15,7 @@
 #include "support/entry_lines.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
@@ -69,7 +70,8 @@ class DocumentTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(platform.unexpectedCalls, 0); }
 
   FakePlatform platform;
-  DocumentFrame frame{platform};
+  PosixFileOps files;
+  DocumentFrame frame{platform, files};
   TempDir dir;
 };
 

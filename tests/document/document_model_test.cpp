@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "document/document_fixture.h"
 #include "document/entry_view.h"
+#include "support/memory_file_ops.h"
 
 namespace mirexa::test {
 namespace {
@@ -72,7 +73,8 @@ TEST(DocumentNotices, ListenersHearOfEveryChangeAndOfNothingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document document;
+    MemoryFileOps files;
+    Document document{files};
     auto list = std::make_unique<EntryList>();
     list->InsertUnique(A);
     list->InsertUnique(B);
@@ -85,7 +87,8 @@ TEST(DocumentNotices, ListenersHearOfEveryChangeAndOfNothingElse) {
 }
 
 TEST(DocumentNotices, ANewListStartsTheHistoryAnewAndClearingTheMarkCleansIt) {
-  Document document;
+  MemoryFileOps files;
+  Document document{files};
   EntryEdit step("Add", {}, LineBatch{A});
   ASSERT_EQ(document.Apply(step), EditResult::Applied);
   document.History().Record(std::move(step), 0, 0);

@@ -13,6 +13,7 @@
 #include "document/document.h"
 #include "entry/entry_line.h"
 #include "support/entry_lines.h"
+#include "support/memory_file_ops.h"
 
 namespace mirexa::test {
 namespace {
@@ -64,7 +65,8 @@ TEST(EntryView, MapsRowsBothWaysUnderAnyFilterAndOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document document;
+    MemoryFileOps files;
+    Document document{files};
     document.SetList(ListOf({A, B, C, D, E}));
     EntryView view(document);
     view.SetFilter(FilterQuery::Parse(c.filter, false));
@@ -90,7 +92,8 @@ TEST(EntryView, MapsRowsBothWaysUnderAnyFilterAndOrder) {
 }
 
 TEST(EntryView, NewFilterAndOrderKeepTheCurrentEntryWhileShown) {
-  Document document;
+  MemoryFileOps files;
+  Document document{files};
   document.SetList(ListOf({A, B, C, D, E}));
   EntryView view(document);
   view.SetCurrentRow(1);  // B TWO
@@ -131,7 +134,8 @@ TEST(EntryView, ChangeNoticesKeepTheCurrentEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Document document;
+    MemoryFileOps files;
+    Document document{files};
     document.SetList(ListOf({A, B, C, D, E}));
     int told = 0;
     EntryView view(document, [&told] { ++told; });
@@ -151,7 +155,8 @@ TEST(EntryView, ChangeNoticesKeepTheCurrentEntry) {
 }
 
 TEST(EntryView, TwoViewsOfOneDocumentFollowAnEditAndItsUndo) {
-  Document document;
+  MemoryFileOps files;
+  Document document{files};
   document.SetList(ListOf({A, B, C, D, E}));
   int toldWhole = 0;
   int toldOrdered = 0;
@@ -205,7 +210,8 @@ TEST(EntryView, TwoViewsOfOneDocumentFollowAnEditAndItsUndo) {
 }
 
 TEST(EntryView, ScansDownTheRowsInTheirOrder) {
-  Document document;
+  MemoryFileOps files;
+  Document document{files};
   document.SetList(ListOf({A, B, C, D, E}));
   EntryView view(document);
   view.SetOrder(Reversed);  // E D C B A

@@ -21,6 +21,9 @@
 namespace mirexa {
 namespace {
 
+// These tests are of the disk itself.
+PosixFileOps disk;
+
 using test::Lines;
 
 using test::Call;
@@ -31,7 +34,7 @@ using test::TempDir;
 using test::WriteFileBytes;
 
 std::vector<std::string> Load(const std::string& path, RecordingClient& client) {
-  return Lines(*LoadEntryFile(path, client));
+  return Lines(*LoadEntryFile(path, client, disk));
 }
 
 std::string Fixture(const std::string& name) {
@@ -73,7 +76,7 @@ TEST(ReadEntryFile, FollowsTheLineEndRules) {
     RecordingClient client;
     const std::string path = Fixture(c.fixture);
     ReadReport report;
-    EXPECT_EQ(Lines(*LoadEntryFile(path, client, &report)), c.lines) << c.fixture;
+    EXPECT_EQ(Lines(*LoadEntryFile(path, client, disk, &report)), c.lines) << c.fixture;
     EXPECT_EQ(report.status, ReadStatus::Read) << c.fixture;
     EXPECT_EQ(report.partial, c.notice != Notice::None) << c.fixture;
     std::vector<std::string> texts;
@@ -151,7 +154,7 @@ TEST(ReadEntryFile, SmallCasesOfLineEnds) {
     ASSERT_TRUE(WriteFileBytes(path, c.bytes));
     RecordingClient client;
     ReadReport report;
-    EXPECT_EQ(Lines(*LoadEntryFile(path, client, &report)), c.lines) << c.label;
+    EXPECT_EQ(Lines(*LoadEntryFile(path, client, disk, &report)), c.lines) << c.label;
     std::vector<std::string_view> notices;
     for (const auto& box : client.platform.messageBoxes)
       notices.push_back(std::string_view(box.text).substr(0, box.text.find('\r')));
@@ -219,7 +222,7 @@ TEST(EntryFile, EveryByteButLineEndsAndCtrlZRoundTrips) {
   list.InsertUnique(all.substr(200));
   const std::string path = dir.File("bytes.mrx");
   RecordingClient client;
-  ASSERT_TRUE(WriteEntryFile(path, list, client));
+  ASSERT_TRUE(WriteEntryFile(path, list, client, disk));
 
   RecordingClient reader;
   EXPECT_EQ(Load(path, reader), Lines(list));
@@ -231,9 +234,9 @@ TEST(EntryFile, EveryByteButLineEndsAndCtrlZRoundTrips) {
 TEST(EntryFile, WritingGivesSortedLinesEachWithCrLf) {
   TempDir dir;
   RecordingClient client;
-  auto list = LoadEntryFile(Fixture("unsorted_repeated.mrx"), client);
+  auto list = LoadEntryFile(Fixture("unsorted_repeated.mrx"), client, disk);
   const std::string path = dir.File("out.mrx");
-  ASSERT_TRUE(WriteEntryFile(path, *list, client));
+  ASSERT_TRUE(WriteEntryFile(path, *list, client, disk));
   EXPECT_EQ(ReadFileBytes(path),
             " A       first\r\n A       first \r\n B       second\r\n C       third\r\n");
   EXPECT_FALSE(client.modified);
@@ -265,7 +268,7 @@ TEST(ReadEntryFile, OnlyANameThatDoesNotExistIsSilent) {
     RecordingClient client;
     EntryList list;
     list.InsertUnique(" kept");
-    EXPECT_EQ(ReadEntryFile(c.name, list, client).status, c.status) << c.name;
+    EXPECT_EQ(ReadEntryFile(c.name, list, client, disk).status, c.status) << c.name;
     EXPECT_EQ(Lines(list), std::vector<std::string>{" kept"}) << c.name;
     if (c.status == ReadStatus::Missing) {
       EXPECT_TRUE(client.platform.messageBoxes.empty()) << c.name;
@@ -287,7 +290,7 @@ TEST(ReadEntryFile, AFileWithoutReadPermissionIsReported) {
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   RecordingClient client;
   EntryList list;
-  EXPECT_EQ(ReadEntryFile(locked, list, client).status, ReadStatus::Unreadable);
+  EXPECT_EQ(ReadEntryFile(locked, list, client, disk).status, ReadStatus::Unreadable);
   EXPECT_EQ(list.LineCount(), 0);
   ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
   EXPECT_EQ(client.platform.messageBoxes[0].text,
@@ -301,7 +304,7 @@ TEST(ReadEntryFile, ReadErrorKeepsTheLinesBefore) {
   const std::string path = dir.File("broken.mrx");
   ASSERT_TRUE(WriteFileBytes(path, bytes));
 
-  FaultFileOps ops;
+  FaultFileOps ops(disk);
   ops.failAt[Call::Read] = 2;  // the first 64 KiB arrive, then the disk fails
   RecordingClient client;
   EntryList list;
@@ -331,7 +334,7 @@ TEST(ReadEntryFile, MoreDistinctLinesThanFitKeepsTheFirstAndSaysSo) {
 
   RecordingClient client;
   ReadReport report;
-  auto list = LoadEntryFile(path, client, &report);
+  auto list = LoadEntryFile(path, client, disk, &report);
   EXPECT_TRUE(report.partial);
   std::vector<std::string> kept(lines.begin(), lines.begin() + MaxEntryLines);
   std::sort(kept.begin(), kept.end());
@@ -349,11 +352,11 @@ TEST(WriteEntryFile, LongNamesAreUsedWhole) {
   EntryList list;
   list.InsertUnique(" A       a");
   RecordingClient client;
-  ASSERT_TRUE(WriteEntryFile(path, list, client));
+  ASSERT_TRUE(WriteEntryFile(path, list, client, disk));
   EXPECT_EQ(Load(path, client), std::vector<std::string>{" A       a"});
 
   RecordingClient failing;
-  EXPECT_FALSE(WriteEntryFile(path + "/no/such", list, failing));
+  EXPECT_FALSE(WriteEntryFile(path + "/no/such", list, failing, disk));
   ASSERT_EQ(failing.platform.messageBoxes.size(), 1u);
   EXPECT_EQ(failing.platform.messageBoxes[0].text,
             "Unable to create file\r" + path + "/no/such\rNot a directory");
@@ -387,7 +390,7 @@ TEST(WriteEntryFile, FailuresLeaveTheOldFileAndTheModifiedMark) {
     EntryList list;
     for (int i = 0; i < 20; ++i) list.InsertUnique(" NEW" + std::to_string(i) + "   line");
 
-    FaultFileOps ops;
+    FaultFileOps ops(disk);
     if (c.writeLimit >= 0) {
       ops.writeLimit = c.writeLimit;
     } else if (c.call == Call::Open) {

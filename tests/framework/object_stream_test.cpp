@@ -13,9 +13,13 @@
 #include "support/stream_bytes.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa::test {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 // A persistent object of any type number that writes a fixed record.
 class Blob : public Streamable {
@@ -183,14 +187,14 @@ TEST(ObjectStreamFile, OpenForReading) {
   TempDir dir;
   TypeRegistry registry;
   ASSERT_TRUE(WriteFileBytes(dir.File("data"), Bytes().Str("header").U16(3).s));
-  ObjectStream in = ObjectStream::OpenForReading(dir.File("data"), registry);
+  ObjectStream in = ObjectStream::OpenForReading(dir.File("data"), registry, disk);
   EXPECT_EQ(in.Status(), StreamOk);
   EXPECT_EQ(in.ReadString(), "header");
   EXPECT_EQ(in.ReadU16(), 3);
   EXPECT_EQ(in.Status(), StreamOk);
 
   ASSERT_TRUE(WriteFileBytes(dir.File("empty"), ""));
-  ObjectStream empty = ObjectStream::OpenForReading(dir.File("empty"), registry);
+  ObjectStream empty = ObjectStream::OpenForReading(dir.File("empty"), registry, disk);
   EXPECT_EQ(empty.Status(), StreamOk);
   empty.ReadString();
   EXPECT_EQ(StreamStatusText(empty), "-3(0) Read beyond end of stream");
@@ -218,7 +222,7 @@ TEST(ObjectStreamFile, FilesThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ObjectStream in = ObjectStream::OpenForReading(c.path, registry);
+    ObjectStream in = ObjectStream::OpenForReading(c.path, registry, disk);
     EXPECT_EQ(in.Status(), StreamInitError);
     EXPECT_EQ(in.ErrorInfo(), c.info);
     EXPECT_EQ(in.ReadU16(), 0);
@@ -230,7 +234,7 @@ TEST(ObjectStreamFile, CloseSavesTheBytes) {
   TypeRegistry registry;
   const std::string path = dir.File("out.set");
   ASSERT_TRUE(WriteFileBytes(path, "old contents"));
-  ObjectStream out = ObjectStream::Create(path, registry);
+  ObjectStream out = ObjectStream::Create(path, registry, disk);
   EXPECT_EQ(ReadFileBytes(path), "old contents") << "nothing is touched before Close";
   out.WriteString("new");
   EXPECT_EQ(out.Close(), StreamOk);
@@ -269,7 +273,7 @@ TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
     return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
   };
   auto close = [&](const std::string& target) {
-    ObjectStream out = ObjectStream::Create(target, registry);
+    ObjectStream out = ObjectStream::Create(target, registry, disk);
     out.WriteString("desktop");
     out.WriteU16(2);
     return out.Close();
@@ -304,7 +308,7 @@ TEST(ObjectStreamFile, CloseAfterAnErrorLeavesTheFile) {
   TypeRegistry registry;
   const std::string path = dir.File("out.set");
   ASSERT_TRUE(WriteFileBytes(path, "old contents"));
-  ObjectStream out = ObjectStream::Create(path, registry);
+  ObjectStream out = ObjectStream::Create(path, registry, disk);
   out.WriteString("partial");
   Blob stranger(4242, "");
   out.WriteObject(&stranger);
@@ -315,7 +319,7 @@ TEST(ObjectStreamFile, CloseAfterAnErrorLeavesTheFile) {
 TEST(ObjectStreamFile, CloseIntoAMissingDirectory) {
   TempDir dir;
   TypeRegistry registry;
-  ObjectStream out = ObjectStream::Create(dir.File("no/such/dir/out.set"), registry);
+  ObjectStream out = ObjectStream::Create(dir.File("no/such/dir/out.set"), registry, disk);
   out.WriteU16(1);
   EXPECT_EQ(out.Close(), StreamInitError);
   EXPECT_EQ(out.ErrorInfo(), ENOENT);
@@ -330,7 +334,7 @@ TEST(ObjectStreamFile, CloseOverAFileThatCannotBeWritten) {
   ASSERT_TRUE(WriteFileBytes(path, "old contents"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
-  ObjectStream out = ObjectStream::Create(path, registry);
+  ObjectStream out = ObjectStream::Create(path, registry, disk);
   out.WriteU16(1);
   EXPECT_NE(out.Close(), StreamOk);
   chmod(dir.Path().c_str(), 0755);

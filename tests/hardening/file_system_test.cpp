@@ -27,12 +27,16 @@
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 extern char** environ;
 
 namespace mirexa::test {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 using Client = FakeFileClient;
 
@@ -69,7 +73,7 @@ bool SaveNew(Writer w, const std::string& path, const std::string& fresh) {
       EntryList list;
       for (const std::string& line : EntryVariantLines(1)) list.InsertUnique(line);
       Client client;
-      const bool saved = WriteEntryFile(path, list, client);
+      const bool saved = WriteEntryFile(path, list, client, disk);
       EXPECT_EQ(client.platform.messageBoxes.size(), saved ? 0u : 1u);
       return saved;
     }
@@ -84,7 +88,7 @@ bool SaveNew(Writer w, const std::string& path, const std::string& fresh) {
     }
     case Writer::NaiveGlossary:
     case Writer::NaiveSettings:
-      return NaiveSave(path, fresh);
+      return NaiveSave(path, fresh, disk);
   }
   return false;
 }

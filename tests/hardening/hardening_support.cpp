@@ -19,6 +19,7 @@
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
@@ -58,9 +59,10 @@ void UseStateDirectory(const std::string& dir) {
 
 bool SaveSettingsVariant(int variant) {
   FakePlatform platform;
+  PosixFileOps files;
   TypeRegistry registry;
   RegisterPersistentTypes(registry);
-  MainFrame frame(platform, registry);
+  MainFrame frame(platform, registry, files);
   for (int i = 0; i <= variant; ++i) {
     platform.fileDialogAnswers.push_back(
         {IdOk, "glossary-" + std::to_string(variant) + "-" + std::to_string(i) + ".mrx"});

@@ -31,7 +31,7 @@ std::string SettingsVariantBytes(int variant);
 // The naive way to save: truncate the file in place and write it in small
 // pieces, through `ops`; false when any call failed. Never used by the
 // program: it shows what the tests catch.
-bool NaiveSave(const std::string& path, const std::string& bytes, FileOps& ops = SystemFileOps());
+bool NaiveSave(const std::string& path, const std::string& bytes, FileOps& ops);
 
 // Sets the journal folder of the names in force.
 void UseStateDirectory(const std::string& dir);

@@ -23,10 +23,14 @@
 #include "support/fake_platform.h"
 #include "support/settings_model.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 using Client = FakeFileClient;
 
@@ -66,7 +70,7 @@ TEST(HostileGlossary, HundredMegabytesReadInBoundedTimeAndMemory) {
       [&] {
         Client client;
         EntryList list;
-        ReadEntryFile(path, list, client);
+        ReadEntryFile(path, list, client, disk);
         if (list.LineCount() != MaxEntryLines) return 1;
         if (client.platform.messageBoxes.size() != 1 ||
             client.platform.messageBoxes[0].text != std::string(GlossaryFullMessage) + "\r" + path)
@@ -87,7 +91,7 @@ TEST(HostileGlossary, OneTenMegabyteLineKeepsItsFirst255Bytes) {
       [&] {
         Client client;
         EntryList list;
-        ReadEntryFile(path, list, client);
+        ReadEntryFile(path, list, client, disk);
         const std::vector<std::string> expected = {" b  second", "a" + std::string(254, 'x')};
         const auto& boxes = client.platform.messageBoxes;
         const bool toldOnce = boxes.size() == 1 && boxes[0].text.starts_with(LinesShortenedMessage);
@@ -112,7 +116,7 @@ TEST(HostileGlossary, NulAndHighBytesReadAndWriteBackUnchanged) {
       [&] {
         Client client;
         EntryList list;
-        const ReadReport report = ReadEntryFile(path, list, client);
+        const ReadReport report = ReadEntryFile(path, list, client, disk);
         // It is no text (and some lines run past 255 bytes): one notice
         // says so, nothing else, and the file is one that is read in part.
         const auto& boxes = client.platform.messageBoxes;
@@ -125,9 +129,9 @@ TEST(HostileGlossary, NulAndHighBytesReadAndWriteBackUnchanged) {
           if (i > 0 && CompareLines(list.LineAt(i - 1), line) >= 0) return 3;
         }
         const std::string copy = path + ".copy";
-        if (!WriteEntryFile(copy, list, client)) return 4;
+        if (!WriteEntryFile(copy, list, client, disk)) return 4;
         EntryList again;
-        ReadEntryFile(copy, again, client);
+        ReadEntryFile(copy, again, client, disk);
         return Lines(again) == Lines(list) ? 0 : 5;
       },
       30, 64 * 1024);
@@ -149,7 +153,7 @@ TEST(HostileGlossary, DirectoryFifoAndDeviceNamesAreRefusedWithoutHanging) {
                   [&] {
                     Client client;
                     EntryList list;
-                    const ReadReport report = ReadEntryFile(name, list, client);
+                    const ReadReport report = ReadEntryFile(name, list, client, disk);
                     const auto& boxes = client.platform.messageBoxes;
                     return list.LineCount() == 0 && report.status == ReadStatus::Unreadable &&
                                    boxes.size() == 1 &&
@@ -165,7 +169,7 @@ TEST(HostileGlossary, DirectoryFifoAndDeviceNamesAreRefusedWithoutHanging) {
     EntryList list;
     list.InsertUnique(" A  one");
     Client client;
-    EXPECT_FALSE(WriteEntryFile(name, list, client)) << name;
+    EXPECT_FALSE(WriteEntryFile(name, list, client, disk)) << name;
     ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << name;
     EXPECT_EQ(client.platform.messageBoxes[0].text,
               "Unable to create file\r" + name + "\r" +
@@ -197,7 +201,7 @@ class HostileSettings : public ::testing::Test {
     FakePlatform platform;
     TypeRegistry registry;
     RegisterPersistentTypes(registry);
-    MainFrame frame(platform, registry);
+    MainFrame frame(platform, registry, disk);
     Load load;
     load.accepted = frame.LoadDesktop();
     load.documents = static_cast<int>(frame.Documents().size());
@@ -342,7 +346,7 @@ TEST_F(HostileSettings, DirectoryFifoAndDeviceAsTheSettingsFile) {
                     FakePlatform platform;
                     TypeRegistry registry;
                     RegisterPersistentTypes(registry);
-                    MainFrame frame(platform, registry);
+                    MainFrame frame(platform, registry, disk);
                     // Cannot be opened as a file: the start goes on without a word.
                     return !frame.LoadDesktop() && platform.messageBoxes.empty() ? 0 : 1;
                   },

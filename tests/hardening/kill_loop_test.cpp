@@ -29,10 +29,15 @@
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/file_ops_wrapper.h"
+#include "system/posix_file_ops.h"
 #include "system/save_journal.h"
 
 namespace mirexa::test {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 // MIREXA_SOAK_KILLS replaces the count (the soak script's long runs).
 int Kills() {
@@ -116,7 +121,7 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
       [&](int) {
         Client client;
         for (int k = 0;; ++k)
-          if (!WriteEntryFile(file, lists[k % 2], client)) ::_exit(1);
+          if (!WriteEntryFile(file, lists[k % 2], client, disk)) ::_exit(1);
       },
       false);
   Report("glossary saves killed", tally);
@@ -125,10 +130,10 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
   // A save after the loop works beside the leftovers, never takes one for the
   // file, and removes them all: their processes are gone.
   Client client;
-  ASSERT_TRUE(WriteEntryFile(file, lists[1], client));
+  ASSERT_TRUE(WriteEntryFile(file, lists[1], client, disk));
   EXPECT_EQ(ReadFileBytes(file), contents[2]);
   EntryList read;
-  ReadEntryFile(file, read, client);
+  ReadEntryFile(file, read, client, disk);
   EXPECT_EQ(read.LineCount(), lists[1].LineCount());
   EXPECT_TRUE(SaveLeftovers(dir.Path()).empty());
 }
@@ -147,18 +152,19 @@ TEST(KillLoop, InPlaceSavesKilledAtRandomArePutBackWhole) {
   for (int v = 0; v < 2; ++v)
     for (const std::string& line : EntryVariantLines(v + 1)) lists[v].InsertUnique(line);
 
-  struct RefusingOps : PosixFileOps {
+  struct RefusingOps : FileOpsWrapper {
+    RefusingOps() : FileOpsWrapper(disk) {}
     int Open(const char* path, int flags, unsigned mode) override {
       if (std::strstr(path, "/.mirexa-save-") != nullptr) {
         errno = EACCES;
         return -1;
       }
-      return PosixFileOps::Open(path, flags, mode);
+      return FileOpsWrapper::Open(path, flags, mode);
     }
     // Short writes, as a slow or remote disk gives them: the overwrite
     // takes long enough for many kills to cut it.
     long Write(int fd, const void* data, unsigned long count) override {
-      return PosixFileOps::Write(fd, data, count > 16 ? 16 : count);
+      return FileOpsWrapper::Write(fd, data, count > 16 ? 16 : count);
     }
   };
   int journalsLeft = 0;
@@ -177,7 +183,7 @@ TEST(KillLoop, InPlaceSavesKilledAtRandomArePutBackWhole) {
         },
         false,
         [&] {
-          RecoverAllJournals(state.Path());
+          RecoverAllJournals(state.Path(), disk);
           if (!ListDirectory(state.Path()).empty()) ++journalsLeft;
         },
         40000);
@@ -228,7 +234,8 @@ TEST(KillLoop, TheNaiveWriterKilledAtRandomIsCaughtLeavingACutFile) {
     const KillTally tally = KillLoop(
         file, dir.Path(), contents,
         [&](int) {
-          for (int k = 0;; ++k) NaiveSave(file, contents[static_cast<std::size_t>(1 + k % 2)]);
+          for (int k = 0;; ++k)
+            NaiveSave(file, contents[static_cast<std::size_t>(1 + k % 2)], disk);
         },
         true);
     Report(settings ? "naive settings saves killed" : "naive glossary saves killed", tally);

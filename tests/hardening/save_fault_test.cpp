@@ -28,6 +28,8 @@
 #include "support/fake_file_client.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/file_ops_wrapper.h"
+#include "system/posix_file_ops.h"
 #include "system/save_journal.h"
 
 extern char** environ;
@@ -35,9 +37,13 @@ extern char** environ;
 namespace mirexa::test {
 namespace {
 
+// These tests are of the disk itself.
+PosixFileOps disk;
+
 // Fails the Nth FileOps call of any kind (from 1).
-class NthCallOps : public PosixFileOps {
+class NthCallOps : public FileOpsWrapper {
  public:
+  NthCallOps() : FileOpsWrapper(disk) {}
   int failAt = 0;
   int error = EIO;
   int calls = 0;
@@ -58,68 +64,68 @@ class NthCallOps : public PosixFileOps {
       failedFlags = flags;
       return -1;
     }
-    const int fd = PosixFileOps::Open(path, flags, mode);
+    const int fd = FileOpsWrapper::Open(path, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
   long Write(int fd, const void* data, unsigned long count) override {
     if (Fails("write", paths_[fd])) return -1;
     if (paths_[fd] == target) targetWritten_ = true;
-    return PosixFileOps::Write(fd, data, count);
+    return FileOpsWrapper::Write(fd, data, count);
   }
   long Read(int fd, void* data, unsigned long count) override {
-    return Fails("read", paths_[fd]) ? -1 : PosixFileOps::Read(fd, data, count);
+    return Fails("read", paths_[fd]) ? -1 : FileOpsWrapper::Read(fd, data, count);
   }
-  int Fsync(int fd) override { return Fails("fsync", paths_[fd]) ? -1 : PosixFileOps::Fsync(fd); }
+  int Fsync(int fd) override { return Fails("fsync", paths_[fd]) ? -1 : FileOpsWrapper::Fsync(fd); }
   int Fdatasync(int fd) override {
-    return Fails("fdatasync", paths_[fd]) ? -1 : PosixFileOps::Fdatasync(fd);
+    return Fails("fdatasync", paths_[fd]) ? -1 : FileOpsWrapper::Fdatasync(fd);
   }
   int Fchmod(int fd, unsigned mode) override {
-    return Fails("fchmod", paths_[fd]) ? -1 : PosixFileOps::Fchmod(fd, mode);
+    return Fails("fchmod", paths_[fd]) ? -1 : FileOpsWrapper::Fchmod(fd, mode);
   }
   int Fallocate(int fd, long offset, long length) override {
-    return Fails("fallocate", paths_[fd]) ? -1 : PosixFileOps::Fallocate(fd, offset, length);
+    return Fails("fallocate", paths_[fd]) ? -1 : FileOpsWrapper::Fallocate(fd, offset, length);
   }
   int Ftruncate(int fd, long length) override {
-    return Fails("ftruncate", paths_[fd]) ? -1 : PosixFileOps::Ftruncate(fd, length);
+    return Fails("ftruncate", paths_[fd]) ? -1 : FileOpsWrapper::Ftruncate(fd, length);
   }
   int Close(int fd) override {
     const bool fails = Fails("close", paths_[fd]);
     paths_.erase(fd);
-    const int result = PosixFileOps::Close(fd);  // closed either way, as on Linux
+    const int result = FileOpsWrapper::Close(fd);  // closed either way, as on Linux
     if (!fails) return result;
     errno = error;
     return -1;
   }
   int Rename(const char* from, const char* to) override {
     if (Fails("rename", to)) return -1;
-    const int result = PosixFileOps::Rename(from, to);
+    const int result = FileOpsWrapper::Rename(from, to);
     if (result == 0) renamed = true;
     return result;
   }
   int Unlink(const char* path) override {
-    return Fails("unlink", path) ? -1 : PosixFileOps::Unlink(path);
+    return Fails("unlink", path) ? -1 : FileOpsWrapper::Unlink(path);
   }
   int Fstat(int fd, struct ::stat* info) override {
-    return Fails("fstat", paths_[fd]) ? -1 : PosixFileOps::Fstat(fd, info);
+    return Fails("fstat", paths_[fd]) ? -1 : FileOpsWrapper::Fstat(fd, info);
   }
   int Stat(const char* path, struct ::stat* info) override {
-    return Fails("stat", path) ? -1 : PosixFileOps::Stat(path, info);
+    return Fails("stat", path) ? -1 : FileOpsWrapper::Stat(path, info);
   }
   long Readlink(const char* path, char* buffer, unsigned long size) override {
-    return Fails("readlink", path) ? -1 : PosixFileOps::Readlink(path, buffer, size);
+    return Fails("readlink", path) ? -1 : FileOpsWrapper::Readlink(path, buffer, size);
   }
   long Lseek(int fd, long offset, int whence) override {
-    return Fails("lseek", paths_[fd]) ? -1 : PosixFileOps::Lseek(fd, offset, whence);
+    return Fails("lseek", paths_[fd]) ? -1 : FileOpsWrapper::Lseek(fd, offset, whence);
   }
   int Fchown(int fd, unsigned owner, unsigned group) override {
-    return Fails("fchown", paths_[fd]) ? -1 : PosixFileOps::Fchown(fd, owner, group);
+    return Fails("fchown", paths_[fd]) ? -1 : FileOpsWrapper::Fchown(fd, owner, group);
   }
   int Flock(int fd, int operation) override {
-    return Fails("flock", paths_[fd]) ? -1 : PosixFileOps::Flock(fd, operation);
+    return Fails("flock", paths_[fd]) ? -1 : FileOpsWrapper::Flock(fd, operation);
   }
   int Mkdir(const char* path, unsigned mode) override {
-    return Fails("mkdir", path) ? -1 : PosixFileOps::Mkdir(path, mode);
+    return Fails("mkdir", path) ? -1 : FileOpsWrapper::Mkdir(path, mode);
   }
   int OpenAt(int directory, const char* name, int flags, unsigned mode) override {
     const std::string path = paths_[directory] + "/" + name;
@@ -127,14 +133,14 @@ class NthCallOps : public PosixFileOps {
       failedFlags = flags;
       return -1;
     }
-    const int fd = PosixFileOps::OpenAt(directory, name, flags, mode);
+    const int fd = FileOpsWrapper::OpenAt(directory, name, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
   int UnlinkAt(int directory, const char* name) override {
     return Fails("unlink", paths_[directory] + "/" + name)
                ? -1
-               : PosixFileOps::UnlinkAt(directory, name);
+               : FileOpsWrapper::UnlinkAt(directory, name);
   }
 
  private:
@@ -256,7 +262,7 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
                                   ops.failedPath + ") fails with " + std::to_string(error);
         if (!ListDirectory(state.Path()).empty()) {
           ++journalsLeft;
-          RecoverAllJournals(state.Path());
+          RecoverAllJournals(state.Path(), disk);
           EXPECT_TRUE(ListDirectory(state.Path()).empty()) << label;
         }
         const bool inState = ops.failedPath.rfind(state.Path(), 0) == 0;

@@ -19,6 +19,7 @@
 #include "entry/entry_file.h"
 #include "hardening_support.h"
 #include "support/fake_platform.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 extern char** environ;
@@ -45,25 +46,27 @@ int main(int argc, char** argv) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   mirexa::test::UseStateDirectory(mirexa::StateDirectoryFrom(environment));
+  // The helper is a program of its own: its saves go to the disk.
+  mirexa::PosixFileOps disk;
   if (mode == "entry") {
     mirexa::EntryList list;
     for (const std::string& line : mirexa::test::EntryVariantLines(variant))
       list.InsertUnique(line);
     Client client;
-    const bool saved = mirexa::WriteEntryFile(path, list, client);
+    const bool saved = mirexa::WriteEntryFile(path, list, client, disk);
     const bool told = client.platform.messageBoxes.size() == 1;
     if (saved) return told || client.modified ? 3 : 0;
     return told && client.modified ? 1 : 3;
   }
   if (mode == "naive-entry")
-    return mirexa::test::NaiveSave(path, mirexa::test::EntryVariantBytes(variant)) ? 0 : 1;
+    return mirexa::test::NaiveSave(path, mirexa::test::EntryVariantBytes(variant), disk) ? 0 : 1;
   if (mode == "settings") {
     mirexa::test::UseSettingsDirectory(path);
     return mirexa::test::SaveSettingsVariant(variant) ? 0 : 1;
   }
   if (mode == "naive-settings") {
     const std::string bytes = mirexa::test::SettingsVariantBytes(variant);
-    return mirexa::test::NaiveSave(path + "/MIREXA.SET", bytes) ? 0 : 1;
+    return mirexa::test::NaiveSave(path + "/MIREXA.SET", bytes, disk) ? 0 : 1;
   }
   return 2;
 }

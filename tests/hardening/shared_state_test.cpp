@@ -27,11 +27,15 @@
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 #include "system/save_journal.h"
 
 namespace mirexa::test {
 namespace {
+
+// These tests are of the disk itself.
+PosixFileOps disk;
 
 constexpr uid_t Victim = 65534;
 constexpr uid_t Other = 65533;
@@ -118,12 +122,12 @@ TEST(SharedStateFolder, APlantedJournalNeverOverwritesTheVictimsFile) {
       MIREXA_AS_UNPRIVILEGED_USER();
       UseStateHome(machine.shared);
       FakePlatform platform;
-      platform.messageBoxAnswers = {IdYes, IdYes};  // whatever were asked
-      RecoverInterruptedSaves(platform, nullptr);   // as at start-up
+      platform.messageBoxAnswers = {IdYes, IdYes};       // whatever were asked
+      RecoverInterruptedSaves(platform, nullptr, disk);  // as at start-up
       FakeFileClient client;
       client.platform.messageBoxAnswers = {IdYes, IdYes};
       EntryList list;
-      ReadEntryFile(notes, list, client);  // as when the file is opened
+      ReadEntryFile(notes, list, client, disk);  // as when the file is opened
       EXPECT_EQ(ReadFileBytes(notes), VictimText);
       EXPECT_TRUE(platform.messageBoxes.empty());
       EXPECT_TRUE(client.platform.messageBoxes.empty());
@@ -173,7 +177,7 @@ TEST(SharedStateFolder, APlantedFileNeverReceivesTheVictimsGlossary) {
       EntryList list;
       for (const std::string& line : EntryVariantLines(1)) list.InsertUnique(line);
       FakeFileClient client;
-      EXPECT_FALSE(WriteEntryFile(glossary, list, client));
+      EXPECT_FALSE(WriteEntryFile(glossary, list, client, disk));
       ASSERT_EQ(client.platform.messageBoxes.size(), 1u);
       EXPECT_EQ(client.platform.messageBoxes[0].text, "Unable to create file\r" + glossary +
                                                           "\rJournal folder " + journals +

@@ -19,6 +19,7 @@
 #include "qt/qt_platform.h"
 #include "support/entry_lines.h"
 #include "support/gui_test_main.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
 namespace {
@@ -136,7 +137,8 @@ class ImportPreviewTest : public QObject {
   }
 
   void okAndCancelThroughThePlatform() {
-    QtPlatform platform;
+    PosixFileOps files;
+    QtPlatform platform(files);
     RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
     test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) {
       dialog->ChoiceButton(RepeatedKeyChoice::Skip)->click();

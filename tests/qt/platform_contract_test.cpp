@@ -24,6 +24,7 @@
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
@@ -31,7 +32,8 @@ namespace {
 
 // The scripted fake, as the logic's tests use it.
 struct FakeHarness {
-  explicit FakeHarness(std::span<const CommandEntry> commands = CommandTable()) : app(platform) {
+  explicit FakeHarness(std::span<const CommandEntry> commands = CommandTable())
+      : app(platform, files) {
     platform.commands = commands;
   }
   Platform& GetPlatform() { return platform; }
@@ -43,13 +45,14 @@ struct FakeHarness {
   void Settle() {}
 
   FakePlatform platform;
+  PosixFileOps files;
   ListApp app;
 };
 
 // The Qt platform under the program's own main window, shown and active.
 struct QtHarness {
   explicit QtHarness(std::span<const CommandEntry> commands = CommandTable())
-      : app(platform), window(app.Frame(), platform, commands) {
+      : platform(files), app(platform, files), window(app.Frame(), platform, commands) {
     platform.SetUseNativeFileDialog(false);
     window.show();
     window.activateWindow();
@@ -93,6 +96,7 @@ struct QtHarness {
     std::unique_ptr<QtPaintContext> context;
   };
 
+  PosixFileOps files;
   QtPlatform platform;
   ListApp app;
   MainWindow window;
@@ -155,7 +159,8 @@ class PlatformContract : public ::testing::Test {
   // (oldest first) order, and which of its documents are minimized.
   void ReadBack(std::vector<int>& numbers, std::string& minimized) {
     FakePlatform reader;
-    ListApp next(reader);
+    PosixFileOps files;
+    ListApp next(reader, files);
     ASSERT_TRUE(next.Frame().LoadDesktop());
     numbers.clear();
     minimized.clear();

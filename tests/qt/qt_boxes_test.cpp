@@ -19,6 +19,7 @@
 #include "resources/commands.h"
 #include "support/gui_test_main.h"
 #include "support/qt_temp_dir.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
 namespace {
@@ -72,7 +73,8 @@ class QtBoxesTest : public QObject {
   Q_OBJECT
 
  private:
-  QtPlatform platform_;
+  PosixFileOps files_;
+  QtPlatform platform_{files_};
   test::ModalWatchdog watchdog_;
 
  private slots:

@@ -12,6 +12,7 @@
 
 #include "support/gui_test_main.h"
 #include "support/qt_temp_dir.h"
+#include "system/posix_file_ops.h"
 
 namespace mirexa {
 
@@ -34,6 +35,7 @@ class QtTextTest : public QObject {
  private slots:
   void chosenPathsKeepTheirBytes() {
     test::QtTempDir dir;
+    PosixFileOps files;
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
     // One name that is no UTF-8 alone of its look, two that look alike, one
     // whose UTF-8 bytes spell U+FFFD itself, a folder that is no UTF-8.
@@ -65,19 +67,20 @@ class QtTextTest : public QObject {
         {"a folder that is no UTF-8", shown + "d" + bad + "/x.mrx", "*.MRX", "d\xff/x.mrx"},
     };
     for (const auto& c : cases) {
-      QCOMPARE(Bytes(ChosenPathBytes(c.chosen, {}, c.preset)), Bytes(folder + c.bytes));
+      QCOMPARE(Bytes(ChosenPathBytes(c.chosen, {}, c.preset, files)), Bytes(folder + c.bytes));
       // The URL of Qt's own dialog carries no more than the text.
-      QCOMPARE(Bytes(ChosenPathBytes(c.chosen, {QUrl::fromLocalFile(c.chosen)}, c.preset)),
+      QCOMPARE(Bytes(ChosenPathBytes(c.chosen, {QUrl::fromLocalFile(c.chosen)}, c.preset, files)),
                Bytes(folder + c.bytes));
     }
 
     // A dialog that kept the bytes in its URL is taken at its word.
     const QUrl exact(QStringLiteral("file:///tmp/caf%E9%20x%25.MRX"));
-    QCOMPARE(Bytes(ChosenPathBytes(QString::fromUtf16(u"/tmp/caf\uFFFD x%.MRX"), {exact}, "")),
-             QByteArray("/tmp/caf\xe9 x%.MRX"));
+    QCOMPARE(
+        Bytes(ChosenPathBytes(QString::fromUtf16(u"/tmp/caf\uFFFD x%.MRX"), {exact}, "", files)),
+        QByteArray("/tmp/caf\xe9 x%.MRX"));
     // Another scheme's URL says nothing; the text is taken.
     QCOMPARE(Bytes(ChosenPathBytes(QStringLiteral("/tmp/a.mrx"),
-                                   {QUrl(QStringLiteral("https://example.org/b.mrx"))}, "")),
+                                   {QUrl(QStringLiteral("https://example.org/b.mrx"))}, "", files)),
              QByteArray("/tmp/a.mrx"));
   }
 

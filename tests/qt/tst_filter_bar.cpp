@@ -24,6 +24,7 @@
 #include "qt/qt_platform.h"
 #include "resources/commands.h"
 #include "support/gui_test_main.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 using namespace mirexa;
@@ -73,6 +74,7 @@ class FilterBarTest : public QObject {
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
+  PosixFileOps files_;
   std::unique_ptr<QtPlatform> platform_;
   std::unique_ptr<ListApp> app_;
   std::unique_ptr<MainWindow> window_;
@@ -87,9 +89,9 @@ void FilterBarTest::init() {
   names.SettingsFile = names.SettingsDirectory + "MIREXA.SET";
   SetNames(names);
 
-  platform_ = std::make_unique<QtPlatform>();
+  platform_ = std::make_unique<QtPlatform>(files_);
   platform_->SetUseNativeFileDialog(false);
-  app_ = std::make_unique<ListApp>(*platform_);
+  app_ = std::make_unique<ListApp>(*platform_, files_);
   window_ = std::make_unique<MainWindow>(app_->Frame(), *platform_);
   InstallIdleHook(*app_, window_.get());
   window_->show();

@@ -41,6 +41,7 @@
 #include "support/fake_platform.h"
 #include "support/qt_temp_dir.h"
 #include "support/temp_dir.h"
+#include "system/posix_file_ops.h"
 #include "system/program_names.h"
 
 using namespace mirexa;
@@ -227,6 +228,7 @@ class MainWindowTest : public QObject {
   bool Enabled(int commandId) const { return Enabled(CommandId{commandId}); }
 
   std::unique_ptr<test::QtTempDir> dir_;
+  PosixFileOps files_;
   std::unique_ptr<QtPlatform> platform_;
   std::unique_ptr<ListApp> app_;
   std::unique_ptr<MainWindow> window_;
@@ -243,9 +245,9 @@ void MainWindowTest::init() {
   settingsFile_ = QString::fromStdString(names.SettingsFile);
   SetNames(names);
 
-  platform_ = std::make_unique<QtPlatform>();
+  platform_ = std::make_unique<QtPlatform>(files_);
   platform_->SetUseNativeFileDialog(false);
-  app_ = std::make_unique<ListApp>(*platform_);
+  app_ = std::make_unique<ListApp>(*platform_, files_);
   window_ = std::make_unique<MainWindow>(app_->Frame(), *platform_);
   InstallIdleHook(*app_, window_.get());
   window_->show();
@@ -329,8 +331,9 @@ void MainWindowTest::menuBarIsMenu100() {
   };
   // A fresh frame: every item enabled, as the menu defines it. (The window
   // under test has run idle passes already; this one has not.)
-  QtPlatform platform;
-  ListApp app(platform);
+  PosixFileOps files;
+  QtPlatform platform(files);
+  ListApp app(platform, files);
   MainWindow fresh(app.Frame(), platform);
 
   const QList<QAction*> popups = fresh.menuBar()->actions();
@@ -639,7 +642,7 @@ void MainWindowTest::restartKeepsStackingStatesAndRectangles() {
   app_.reset();
   {
     test::FakePlatform fake;
-    ListApp first(fake);
+    ListApp first(fake, files_);
     for (int i = 0; i < 6; ++i) {
       const std::string path = folder + names[i];
       QVERIFY(test::WriteFileBytes(path, " K        one\r\n"));
@@ -659,7 +662,7 @@ void MainWindowTest::restartKeepsStackingStatesAndRectangles() {
   // order, its name, stacking number, style word and rectangle.
   auto records = [this] {
     test::FakePlatform reader;
-    ListApp app(reader);
+    ListApp app(reader, files_);
     QStringList lines;
     if (!app.Frame().LoadDesktop()) return lines;
     for (const auto& d : app.Frame().Documents())
@@ -679,9 +682,9 @@ void MainWindowTest::restartKeepsStackingStatesAndRectangles() {
   QCOMPARE(written[3], QStringLiteral("d.mrx #3 style 24300000 at 100,65 290x165"));
 
   // The real program restores it and exits without anything being touched.
-  platform_ = std::make_unique<QtPlatform>();
+  platform_ = std::make_unique<QtPlatform>(files_);
   platform_->SetUseNativeFileDialog(false);
-  app_ = std::make_unique<ListApp>(*platform_);
+  app_ = std::make_unique<ListApp>(*platform_, files_);
   window_ = std::make_unique<MainWindow>(app_->Frame(), *platform_);
   InstallIdleHook(*app_, window_.get());
   window_->show();

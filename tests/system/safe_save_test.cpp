@@ -25,6 +25,9 @@
 namespace mirexa {
 namespace {
 
+// These tests are of the disk itself.
+PosixFileOps disk;
+
 using test::Call;
 using test::FaultFileOps;
 using test::ListDirectory;
@@ -46,7 +49,7 @@ TEST(SaveFileAtomically, ReplacesTheFileKeepingItsMode) {
   const std::string path = dir.File("f");
   ASSERT_TRUE(WriteFileBytes(path, OldBytes));
   chmod(path.c_str(), 0640);
-  FaultFileOps ops;
+  FaultFileOps ops(disk);
   ops.shortWrites = true;
   ASSERT_TRUE(SaveFileAtomically(path, NewBytes, ops).ok());
   EXPECT_EQ(ReadFileBytes(path), NewBytes);
@@ -71,7 +74,7 @@ TEST(SaveFileAtomically, RemovesTemporariesLeftByEndedProcesses) {
   for (const std::string& name : {dead, live, other})
     ASSERT_TRUE(WriteFileBytes(dir.File(name), "x"));
 
-  ASSERT_TRUE(SaveFileAtomically(dir.File("g.mrx"), NewBytes).ok());
+  ASSERT_TRUE(SaveFileAtomically(dir.File("g.mrx"), NewBytes, disk).ok());
 
   EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, other, "g.mrx"}));
 }
@@ -109,9 +112,9 @@ TEST(SaveFileAtomically, WorksOverFilesInMemoryAndClearsADirectoryOnce) {
 TEST(SaveFileAtomically, CreatesANewFile) {
   TempDir dir;
   const std::string path = dir.File("new");
-  ASSERT_TRUE(SaveFileAtomically(path, NewBytes).ok());
+  ASSERT_TRUE(SaveFileAtomically(path, NewBytes, disk).ok());
   EXPECT_EQ(ReadFileBytes(path), NewBytes);
-  ASSERT_TRUE(SaveFileAtomically(path, "").ok());
+  ASSERT_TRUE(SaveFileAtomically(path, "", disk).ok());
   EXPECT_EQ(ReadFileBytes(path), "");
 }
 
@@ -122,7 +125,7 @@ TEST(SaveFileAtomically, FollowsSymbolicLinksToTheTarget) {
   ASSERT_TRUE(WriteFileBytes(target, OldBytes));
   ASSERT_EQ(symlink("real/target", dir.File("hop").c_str()), 0);
   ASSERT_EQ(symlink(dir.File("hop").c_str(), dir.File("link").c_str()), 0);
-  ASSERT_TRUE(SaveFileAtomically(dir.File("link"), NewBytes).ok());
+  ASSERT_TRUE(SaveFileAtomically(dir.File("link"), NewBytes, disk).ok());
   EXPECT_EQ(ReadFileBytes(target), NewBytes);
   struct stat info {};
   ASSERT_EQ(lstat(dir.File("link").c_str(), &info), 0);
@@ -130,7 +133,7 @@ TEST(SaveFileAtomically, FollowsSymbolicLinksToTheTarget) {
   EXPECT_EQ(ListDirectory(dir.File("real")), std::vector<std::string>{"target"});
 
   ASSERT_EQ(symlink("loop", dir.File("loop").c_str()), 0);
-  EXPECT_EQ(SaveFileAtomically(dir.File("loop"), NewBytes).status, SaveStatus::CannotCreate);
+  EXPECT_EQ(SaveFileAtomically(dir.File("loop"), NewBytes, disk).status, SaveStatus::CannotCreate);
 }
 
 TEST(SaveFileAtomically, RefusesNamesThatAreNoRegularFile) {
@@ -138,7 +141,7 @@ TEST(SaveFileAtomically, RefusesNamesThatAreNoRegularFile) {
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   for (const std::string& name : {dir.Path(), dir.File("fifo"), std::string("/dev/null"),
                                   dir.File("missing/f"), std::string(""), dir.File("d/")}) {
-    EXPECT_EQ(SaveFileAtomically(name, NewBytes).status, SaveStatus::CannotCreate) << name;
+    EXPECT_EQ(SaveFileAtomically(name, NewBytes, disk).status, SaveStatus::CannotCreate) << name;
   }
   struct stat info {};
   ASSERT_EQ(stat("/dev/null", &info), 0);
@@ -165,18 +168,33 @@ TEST(SaveFileAtomically, EveryFailureLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir.File("f");
     ASSERT_TRUE(WriteFileBytes(path, OldBytes));
-    FaultFileOps ops;
+    FaultFileOps ops(disk);
     ops.shortWrites = true;
     ops.failAt[c.call] = c.nth;
     EXPECT_EQ(SaveFileAtomically(path, NewBytes, ops).status, c.status) << c.label;
     EXPECT_EQ(ReadFileBytes(path), OldBytes) << c.label;
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"}) << c.label;
   }
+  // The same faults over the files in memory: the injector wraps any FileOps.
+  for (const Case& c : cases) {
+    test::MemoryFileOps memory;
+    memory.AddDirectory("/work");
+    memory.AddFile("/work/f", OldBytes);
+    FaultFileOps ops(memory);
+    ops.shortWrites = true;
+    ops.failAt[c.call] = c.nth;
+    EXPECT_EQ(SaveFileAtomically("/work/f", NewBytes, ops, "").status, c.status) << c.label;
+    EXPECT_EQ(memory.Bytes("/work/f"), OldBytes) << c.label;
+    std::vector<std::string> names;
+    ASSERT_TRUE(memory.ListDirectory("/work", names));
+    EXPECT_EQ(names, std::vector<std::string>{"f"}) << c.label;
+    EXPECT_EQ(ops.calls[c.call], c.nth) << c.label << ": the call reached the injector";
+  }
 }
 
 TEST(SaveFileAtomically, TemporaryFileRefusedWithoutFileIsCannotCreate) {
   TempDir dir;
-  FaultFileOps ops;
+  FaultFileOps ops(disk);
   ops.failErrno = EACCES;
   ops.failOpen = [](const std::string&, int flags) { return (flags & O_CREAT) != 0; };
   const SaveResult result = SaveFileAtomically(dir.File("f"), NewBytes, ops, dir.File("state"));
@@ -212,7 +230,7 @@ TEST(SaveFileAtomically, InPlaceFallback) {
     TempDir state;
     const std::string path = dir.File("f");
     ASSERT_TRUE(WriteFileBytes(path, OldBytes));
-    FaultFileOps ops;
+    FaultFileOps ops(disk);
     ops.shortWrites = true;
     ops.failErrno = c.call == Call::Fallocate ? ENOSPC : EIO;
     ops.failOpen = [](const std::string& name, int) { return IsTemp(name); };
@@ -248,7 +266,7 @@ TEST(SaveFileAtomically, InPlaceWithoutAJournalIsRefused) {
   for (const Case& c : cases) {
     const std::string path = dir.File("f");
     ASSERT_TRUE(WriteFileBytes(path, OldBytes));
-    FaultFileOps ops;
+    FaultFileOps ops(disk);
     ops.failOpen = [](const std::string& name, int) { return IsTemp(name); };
     if (c.call != Call::Unlink) ops.failAt[c.call] = 1;
     EXPECT_EQ(SaveFileAtomically(path, NewBytes, ops, c.journalDirectory).status,
@@ -257,7 +275,7 @@ TEST(SaveFileAtomically, InPlaceWithoutAJournalIsRefused) {
     EXPECT_EQ(ReadFileBytes(path), OldBytes) << c.label;
     // At most an empty journal whose lock failed, which recovery discards.
     if (!c.journalDirectory.empty() && test::FileExists(c.journalDirectory)) {
-      EXPECT_TRUE(RecoverAllJournals(c.journalDirectory).empty()) << c.label;
+      EXPECT_TRUE(RecoverAllJournals(c.journalDirectory, disk).empty()) << c.label;
       EXPECT_TRUE(ListDirectory(c.journalDirectory).empty()) << c.label;
     }
   }
@@ -289,7 +307,7 @@ TEST(SaveFileAtomically, RefusedRenameOrOwnerSavesInPlace) {
     ASSERT_TRUE(WriteFileBytes(path, OldBytes));
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    FaultFileOps ops;
+    FaultFileOps ops(disk);
     ops.failErrno = c.error;
     if (c.rename)
       ops.failRename = [](const std::string& from) { return IsTemp(from); };
@@ -317,7 +335,7 @@ TEST(SaveFileAtomically, AHardLinkedFileIsSavedInPlaceForEveryName) {
     ASSERT_TRUE(WriteFileBytes(first, OldBytes));
     ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
     const SaveResult result =
-        SaveFileAtomically(first, NewBytes, SystemFileOps(), journal ? state.File("mirexa") : "");
+        SaveFileAtomically(first, NewBytes, disk, journal ? state.File("mirexa") : "");
     EXPECT_EQ(result.ok(), journal);
     EXPECT_EQ(ReadFileBytes(first), journal ? NewBytes : OldBytes);
     EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
@@ -337,7 +355,7 @@ TEST(IdentityOf, SeesAChangeWhoseModificationTimeWasPutBack) {
   TempDir dir;
   const std::string path = dir.File("f");
   ASSERT_TRUE(WriteFileBytes(path, OldBytes));
-  const FileIdentity before = IdentityOf(path);
+  const FileIdentity before = IdentityOf(path, disk);
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   usleep(20000);  // past the file system's clock tick
@@ -347,7 +365,7 @@ TEST(IdentityOf, SeesAChangeWhoseModificationTimeWasPutBack) {
   const timespec times[2] = {info.st_atim, info.st_mtim};
   ASSERT_EQ(futimens(fd, times), 0);
   close(fd);
-  const FileIdentity after = IdentityOf(path);
+  const FileIdentity after = IdentityOf(path, disk);
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.mtimeSeconds, before.mtimeSeconds);
   EXPECT_EQ(after.mtimeNanoseconds, before.mtimeNanoseconds);
@@ -363,7 +381,7 @@ TEST(SaveFileAtomically, KeepsOwnerAndGroup) {
   ASSERT_TRUE(WriteFileBytes(path, OldBytes));
   ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(chmod(path.c_str(), 02660), 0);
-  ASSERT_TRUE(SaveFileAtomically(path, NewBytes).ok());
+  ASSERT_TRUE(SaveFileAtomically(path, NewBytes, disk).ok());
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
@@ -381,16 +399,17 @@ TEST(SaveFileAtomically, RealPermissions) {
   const std::string readOnly = dir.File("read-only");
   ASSERT_TRUE(WriteFileBytes(readOnly, OldBytes));
   chmod(readOnly.c_str(), 0444);
-  EXPECT_EQ(SaveFileAtomically(readOnly, NewBytes).status, SaveStatus::CannotCreate);
+  EXPECT_EQ(SaveFileAtomically(readOnly, NewBytes, disk).status, SaveStatus::CannotCreate);
   EXPECT_EQ(ReadFileBytes(readOnly), OldBytes);
 
   ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0700), 0);
   const std::string inLocked = dir.File("locked/f");
   ASSERT_TRUE(WriteFileBytes(inLocked, OldBytes));
   chmod(dir.File("locked").c_str(), 0555);
-  EXPECT_TRUE(SaveFileAtomically(inLocked, NewBytes, SystemFileOps(), dir.File("state")).ok());
+  EXPECT_TRUE(SaveFileAtomically(inLocked, NewBytes, disk, dir.File("state")).ok());
   EXPECT_EQ(ReadFileBytes(inLocked), NewBytes);
-  EXPECT_EQ(SaveFileAtomically(dir.File("locked/new"), NewBytes).status, SaveStatus::CannotCreate);
+  EXPECT_EQ(SaveFileAtomically(dir.File("locked/new"), NewBytes, disk).status,
+            SaveStatus::CannotCreate);
   EXPECT_EQ(ListDirectory(dir.File("locked")), std::vector<std::string>{"f"});
   chmod(dir.File("locked").c_str(), 0755);
 }
@@ -427,7 +446,7 @@ TEST(WriteEntryFile, FullDiskKeepsTheOldFile) {
   for (int i = 0; i < 500; ++i)
     list.InsertUnique(" K" + std::to_string(1000 + i) + "   a description that takes room");
   test::RecordingClient client;
-  EXPECT_FALSE(WriteEntryFile(path, list, client));
+  EXPECT_FALSE(WriteEntryFile(path, list, client, disk));
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_EQ(ListDirectory(mountPoint), (std::vector<std::string>{"filler", "g.mrx"}));
   EXPECT_TRUE(client.modified);

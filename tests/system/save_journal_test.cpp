@@ -25,6 +25,9 @@
 namespace mirexa {
 namespace {
 
+// These tests are of the disk itself.
+PosixFileOps disk;
+
 using test::Call;
 using test::Crash;
 using test::CrashingFileOps;
@@ -198,7 +201,7 @@ struct InPlaceFixture {
 // Saves in place with a crash at call `crashAt`; true when the save ran to
 // its end without reaching it.
 bool SaveCrashingAt(InPlaceFixture& f, int crashAt, bool& saved) {
-  CrashingFileOps ops(crashAt);
+  CrashingFileOps ops(disk, crashAt);
   ops.refuseTemporaries = true;
   ops.shortWrites = true;
   try {
@@ -270,7 +273,7 @@ TEST(SaveJournalRecovery, ASaveKilledAtEveryStepIsUndoneByTheNextStart) {
     const Left left = LeftBy(f);
     if (left.bytes != OldBytes && left.bytes != NewBytes) ++torn;
     if (left.sealed) ++sealed;
-    const std::vector<Recovery> recoveries = RecoverAllJournals(f.Journals());
+    const std::vector<Recovery> recoveries = RecoverAllJournals(f.Journals(), disk);
     const std::string now = ReadFileBytes(f.path);
     EXPECT_TRUE(now == OldBytes || now == NewBytes) << "killed at call " << crashAt;
     // Told only when something had to be put back, and then naming the file.
@@ -302,7 +305,7 @@ TEST(SaveJournalRecovery, ARecoveryKilledAtEveryStepIsFinishedByTheNextOne) {
     const std::unique_ptr<InPlaceFixture> killed = KilledHalfWay();
     ASSERT_NE(killed, nullptr) << "no kill left a cut file";
     InPlaceFixture& f = *killed;
-    CrashingFileOps ops(crashAt);
+    CrashingFileOps ops(disk, crashAt);
     ops.shortWrites = true;
     bool finished = true;
     try {
@@ -313,7 +316,7 @@ TEST(SaveJournalRecovery, ARecoveryKilledAtEveryStepIsFinishedByTheNextOne) {
     ops.CloseAll();
     if (!finished) {
       ++steps;
-      RecoverAllJournals(f.Journals());
+      RecoverAllJournals(f.Journals(), disk);
     }
     EXPECT_EQ(ReadFileBytes(f.path), OldBytes) << "recovery killed at call " << crashAt;
     EXPECT_TRUE(ListDirectory(f.Journals()).empty()) << "recovery killed at call " << crashAt;
@@ -354,13 +357,13 @@ TEST(SaveJournalRecovery, LeavesAloneWhatIsNotItsToTouch) {
     if (change == "remove") unlink(f.path.c_str());
     const std::string before = ReadFileBytes(f.path);
 
-    EXPECT_TRUE(RecoverAllJournals(f.Journals()).empty()) << c.label;
+    EXPECT_TRUE(RecoverAllJournals(f.Journals(), disk).empty()) << c.label;
     EXPECT_EQ(ReadFileBytes(f.path), before) << c.label;
     EXPECT_EQ(test::FileExists(f.Journal()), c.journalStays) << c.label;
     if (held >= 0) {
       close(held);
       // Once the save that held it is gone, the journal is put back.
-      const std::vector<Recovery> later = RecoverAllJournals(f.Journals());
+      const std::vector<Recovery> later = RecoverAllJournals(f.Journals(), disk);
       ASSERT_EQ(later.size(), 1u) << c.label;
       EXPECT_EQ(ReadFileBytes(f.path), OldBytes) << c.label;
     }
@@ -415,7 +418,7 @@ TEST(SaveJournalRecovery, AFileChangedSinceIsLeftAndTheUserAskedOnce) {
     const std::string journalBytes = ReadFileBytes(f.Journal());
 
     // Nobody to ask: nothing changes.
-    std::vector<Recovery> recoveries = RecoverAllJournals(f.Journals());
+    std::vector<Recovery> recoveries = RecoverAllJournals(f.Journals(), disk);
     ASSERT_EQ(recoveries.size(), 1u);
     EXPECT_EQ(recoveries[0].result, RecoveryResult::Waiting);
     EXPECT_EQ(ReadFileBytes(f.path), changed);
@@ -426,7 +429,7 @@ TEST(SaveJournalRecovery, AFileChangedSinceIsLeftAndTheUserAskedOnce) {
       asked.push_back(target);
       return c.yes;
     };
-    recoveries = RecoverAllJournals(f.Journals(), SystemFileOps(), ask);
+    recoveries = RecoverAllJournals(f.Journals(), disk, ask);
     ASSERT_EQ(recoveries.size(), 1u);
     EXPECT_EQ(asked, std::vector<std::string>{f.path});
     EXPECT_TRUE(recoveries[0].asked);
@@ -446,7 +449,7 @@ TEST(SaveJournalRecovery, AFileChangedSinceIsLeftAndTheUserAskedOnce) {
       EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
     // Asked once: the next start finds nothing to ask about.
-    EXPECT_TRUE(RecoverAllJournals(f.Journals(), SystemFileOps(), ask).empty());
+    EXPECT_TRUE(RecoverAllJournals(f.Journals(), disk, ask).empty());
     EXPECT_EQ(asked.size(), 1u);
   }
 }
@@ -455,7 +458,7 @@ TEST(SaveJournalRecovery, AFileThatCannotBeWrittenKeepsItsJournalForNextTime) {
   const std::unique_ptr<InPlaceFixture> killed = KilledHalfWay();
   ASSERT_NE(killed, nullptr);
   InPlaceFixture& f = *killed;
-  FaultFileOps ops;
+  FaultFileOps ops(disk);
   ops.failErrno = EROFS;
   ops.failOpen = [](const std::string& name, int flags) {
     return name.ends_with("/g.mrx") && (flags & O_ACCMODE) == O_RDWR;
@@ -468,7 +471,7 @@ TEST(SaveJournalRecovery, AFileThatCannotBeWrittenKeepsItsJournalForNextTime) {
 
   // A save of the cut file that fails keeps the journal, which still puts
   // the last whole version back, not the cut bytes the save read.
-  FaultFileOps failing;
+  FaultFileOps failing(disk);
   failing.failErrno = EIO;
   failing.failOpen = [](const std::string& name, int) {
     return name.find("/.mirexa-save-") != std::string::npos;
@@ -477,7 +480,7 @@ TEST(SaveJournalRecovery, AFileThatCannotBeWrittenKeepsItsJournalForNextTime) {
   EXPECT_EQ(SaveFileAtomically(f.path, NewBytes, failing, f.Journals()).status,
             SaveStatus::WriteFailed);
   ASSERT_EQ(ListDirectory(f.Journals()).size(), 1u);
-  ASSERT_EQ(RecoverAllJournals(f.Journals()).size(), 1u);
+  ASSERT_EQ(RecoverAllJournals(f.Journals(), disk).size(), 1u);
   EXPECT_EQ(ReadFileBytes(f.path), OldBytes);
   const std::unique_ptr<InPlaceFixture> again = KilledHalfWay();
   ASSERT_NE(again, nullptr);
@@ -487,7 +490,7 @@ TEST(SaveJournalRecovery, AFileThatCannotBeWrittenKeepsItsJournalForNextTime) {
 
   // The next save of the file keeps the journal's old bytes, the last whole
   // version, and removes the journal once the new bytes are down.
-  FaultFileOps refusing;
+  FaultFileOps refusing(disk);
   refusing.failErrno = EACCES;
   refusing.failOpen = [](const std::string& name, int) {
     return name.find("/.mirexa-save-") != std::string::npos;
@@ -525,7 +528,7 @@ FolderPicture Picture(const std::string& folder) {
 
 // Saves over `f.path` in place (the folder refuses temporary files).
 SaveResult SaveInPlace(const InPlaceFixture& f, const std::string& journals) {
-  FaultFileOps refusing;
+  FaultFileOps refusing(disk);
   refusing.failErrno = EACCES;
   refusing.failOpen = [](const std::string& name, int) {
     return name.find("/.mirexa-save-") != std::string::npos;
@@ -578,9 +581,9 @@ TEST(JournalFolder, AFolderThatIsNotTheUsersAloneIsRefusedAndLeftUntouched) {
     int questions = 0;
     const PutBackQuestion ask = [&](const std::string&) { return ++questions, true; };
 
-    EXPECT_TRUE(RecoverAllJournals(folder, SystemFileOps(), ask).empty());
+    EXPECT_TRUE(RecoverAllJournals(folder, disk, ask).empty());
     Recovery recovery;
-    EXPECT_FALSE(RecoverJournalOf(folder, f.path, recovery, SystemFileOps(), ask));
+    EXPECT_FALSE(RecoverJournalOf(folder, f.path, recovery, disk, ask));
     const SaveResult saved = SaveInPlace(f, folder);
     EXPECT_EQ(saved.status, SaveStatus::CannotCreate);
     EXPECT_EQ(saved.detail, "Journal folder " + folder + " refused: " + c.reason);
@@ -642,9 +645,9 @@ TEST(JournalFolder, AJournalThatFailsItsChecksIsIgnoredAndLeft) {
     const long peakBefore = usage.ru_maxrss;
     int questions = 0;
     const PutBackQuestion ask = [&](const std::string&) { return ++questions, true; };
-    EXPECT_TRUE(RecoverAllJournals(f.Journals(), SystemFileOps(), ask).empty());
+    EXPECT_TRUE(RecoverAllJournals(f.Journals(), disk, ask).empty());
     Recovery recovery;
-    EXPECT_FALSE(RecoverJournalOf(f.Journals(), f.path, recovery, SystemFileOps(), ask));
+    EXPECT_FALSE(RecoverJournalOf(f.Journals(), f.path, recovery, disk, ask));
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss - peakBefore, 64 * 1024) << "kilobytes more at the peak";
     if (change != "rename") {
@@ -717,7 +720,7 @@ TEST(ReadEntryFile, PutsBackAnInterruptedSaveAndSaysSo) {
 
   RecordingClient client;
   EntryList list;
-  ReadEntryFile(f.dir.File("link.mrx"), list, client);
+  ReadEntryFile(f.dir.File("link.mrx"), list, client, disk);
   SetNames(before);
 
   EXPECT_EQ(ReadFileBytes(f.path), OldBytes);
@@ -748,7 +751,7 @@ TEST(ReadEntryFile, AsksBeforePuttingBackOverAFileChangedSince) {
     RecordingClient client;
     client.platform.messageBoxAnswers.push_back(answer);
     EntryList list;
-    ReadEntryFile(f.path, list, client);
+    ReadEntryFile(f.path, list, client, disk);
     SetNames(before);
 
     ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << "only the question";
