@@ -38,7 +38,7 @@ class AppTest : public ::testing::Test {
     platform = std::make_unique<FakePlatform>();
     registry = std::make_unique<TypeRegistry>();
     RegisterPersistentTypes(*registry);
-    frame = std::make_unique<MainFrame>(*platform, *registry, files);
+    frame = std::make_unique<MainFrame>(*platform, *registry, fileSystem);
   }
 
   // A glossary file in the temporary directory with the given entry lines.
@@ -66,7 +66,7 @@ class AppTest : public ::testing::Test {
   }
 
   TempDir dir;
-  PosixFileOps files;
+  PosixFileOps fileSystem;
   std::unique_ptr<FakePlatform> platform;
   std::unique_ptr<TypeRegistry> registry;
   std::unique_ptr<MainFrame> frame;

@@ -70,8 +70,8 @@ class DocumentTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(platform.unexpectedCalls, 0); }
 
   FakePlatform platform;
-  PosixFileOps files;
-  DocumentFrame frame{platform, files};
+  PosixFileOps fileSystem;
+  DocumentFrame frame{platform, fileSystem};
   TempDir dir;
 };
 
