@@ -10,9 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/list_app.h"
@@ -34,12 +32,6 @@ std::vector<std::string> Environment() {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
     environment.emplace_back(*entry);
   return environment;
-}
-
-std::string WorkingDirectory() {
-  std::error_code error;
-  const std::filesystem::path cwd = std::filesystem::current_path(error);
-  return error ? std::string() : cwd.string();
 }
 
 // The last part of the name the program was started under.
@@ -67,7 +59,7 @@ int main(int argc, char** argv) {
   // display; Qt is given none of the words but a session manager's.
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   const mirexa::CommandLine line = mirexa::ParseCommandLine(
-      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), WorkingDirectory());
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), files.WorkingDirectory());
   switch (line.action) {
     case mirexa::CommandLine::Action::Help:
       return Say(mirexa::UsageText(program), program);
@@ -99,8 +91,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("mirexa"));
 
   const QByteArray exePath = QFile::encodeName(QCoreApplication::applicationFilePath());
-  mirexa::SetNames(
-      mirexa::ComputeProgramNames(exePath.toStdString(), Environment(), WorkingDirectory(), files));
+  mirexa::SetNames(mirexa::ComputeProgramNames(exePath.toStdString(), Environment(),
+                                               files.WorkingDirectory(), files));
 
   mirexa::QtPlatform platform(files);
   mirexa::ListApp app(platform, files);

@@ -1,7 +1,7 @@
 // The files and system services that the program's own code uses: every
 // call into the operating system's files, directories and figures goes
-// through one FileOps, so that a test can give the code an in-memory file
-// system, a system whose figures it chooses, or one whose calls fail when it
+// through one FileOps, and so do the clocks and the working directory, so that a test can give the
+// code an in-memory file system, a system whose figures it chooses, or one whose calls fail when it
 // says so.
 //
 // The program's main makes the real one (PosixFileOps in
@@ -70,6 +70,15 @@ class FileOps {
   // The effective user id of this process (what owns the files it makes).
   virtual unsigned ThisUser() = 0;
   virtual MemoryFigures Memory() = 0;
+
+  // Time and place.
+  // A clock that only goes forward, in nanoseconds from a point of its own:
+  // only differences between two readings mean anything.
+  virtual std::int64_t SteadyNanoseconds() = 0;
+  // The wall clock, in nanoseconds since 1970-01-01 00:00 UTC.
+  virtual std::int64_t WallNanoseconds() = 0;
+  // The working directory of the process; empty when it cannot be told.
+  virtual std::string WorkingDirectory() = 0;
 };
 
 }  // namespace mirexa

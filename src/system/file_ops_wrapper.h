@@ -3,6 +3,7 @@
 // memory) and leaves the others as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class FileOpsWrapper : public FileOps {
   int ThisProcess() override { return target_->ThisProcess(); }
   unsigned ThisUser() override { return target_->ThisUser(); }
   MemoryFigures Memory() override { return target_->Memory(); }
+  std::int64_t SteadyNanoseconds() override { return target_->SteadyNanoseconds(); }
+  std::int64_t WallNanoseconds() override { return target_->WallNanoseconds(); }
+  std::string WorkingDirectory() override { return target_->WorkingDirectory(); }
 
  private:
   FileOps* target_;

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -146,6 +148,25 @@ MemoryFigures PosixFileOps::Memory() {
     figures.addressLimit = static_cast<std::uint64_t>(limit.rlim_cur);
   figures.mapped = ProcKilobytes("/proc/self/status", "VmSize");
   return figures;
+}
+
+namespace {
+
+std::int64_t ClockNanoseconds(clockid_t clock) {
+  timespec now{};
+  if (::clock_gettime(clock, &now) != 0) return 0;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+std::int64_t PosixFileOps::SteadyNanoseconds() { return ClockNanoseconds(CLOCK_MONOTONIC); }
+
+std::int64_t PosixFileOps::WallNanoseconds() { return ClockNanoseconds(CLOCK_REALTIME); }
+
+std::string PosixFileOps::WorkingDirectory() {
+  char cwd[PATH_MAX];
+  return ::getcwd(cwd, sizeof cwd) == nullptr ? std::string() : std::string(cwd);
 }
 
 }  // namespace mirexa

@@ -38,6 +38,10 @@ class PosixFileOps : public FileOps {
   // free or can be reclaimed at once), else the free physical pages; the
   // limit is RLIMIT_AS; mapped is the process's VmSize.
   MemoryFigures Memory() override;
+  // CLOCK_MONOTONIC, CLOCK_REALTIME and getcwd.
+  std::int64_t SteadyNanoseconds() override;
+  std::int64_t WallNanoseconds() override;
+  std::string WorkingDirectory() override;
 };
 
 }  // namespace mirexa

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -125,8 +124,7 @@ bool FollowLinks(const std::string& path, FileOps& ops, std::string& target) {
 
 std::string TempName(const std::string& directory, int attempt, FileOps& ops) {
   static std::atomic<unsigned> counter{0};
-  const auto ticks =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks = static_cast<unsigned long long>(ops.SteadyNanoseconds());
   char name[96];
   std::snprintf(name, sizeof name, ".mirexa-save-%d-%u-%llx.tmp", ops.ThisProcess(),
                 counter.fetch_add(1) + static_cast<unsigned>(attempt),
@@ -242,11 +240,11 @@ SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int fa
   return {};
 }
 
-bool Absolute(std::string& path) {
+bool Absolute(std::string& path, FileOps& ops) {
   if (!path.empty() && path.front() == '/') return true;
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
-  path = std::string(cwd) + "/" + path;
+  const std::string cwd = ops.WorkingDirectory();
+  if (cwd.empty()) return false;
+  path = cwd + "/" + path;
   return true;
 }
 
@@ -259,7 +257,7 @@ void RemoveSaveLeftovers(const std::string& directory, FileOps& ops) {
 std::string SaveTarget(const std::string& path, FileOps& ops) {
   std::string target;
   if (path.empty() || path.find('\0') != std::string::npos || !FollowLinks(path, ops, target) ||
-      !Absolute(target))
+      !Absolute(target, ops))
     return {};
   return target;
 }
@@ -295,7 +293,7 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, F
     return Failed(SaveStatus::CannotCreate, path.empty() ? ENOENT : EINVAL);
   }
   std::string target;
-  if (!FollowLinks(path, ops, target) || !Absolute(target))
+  if (!FollowLinks(path, ops, target) || !Absolute(target, ops))
     return Failed(SaveStatus::CannotCreate, errno);
 
   struct ::stat info {};

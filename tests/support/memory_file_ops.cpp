@@ -18,7 +18,18 @@ int Fail(int error) {
 
 }  // namespace
 
-MemoryFileOps::MemoryFileOps() { directories_.insert("/"); }
+MemoryFileOps::MemoryFileOps() { directories_["/"] = 0755; }
+
+bool MemoryFileOps::Inside(const std::string& path, const std::string& directory) {
+  return path.size() > directory.size() + 1 && path.compare(0, directory.size(), directory) == 0 &&
+         path[directory.size()] == '/';
+}
+
+void MemoryFileOps::RemoveAll(const std::string& path) {
+  std::erase_if(files_, [&](const auto& f) { return f.first == path || Inside(f.first, path); });
+  std::erase_if(directories_,
+                [&](const auto& d) { return d.first == path || Inside(d.first, path); });
+}
 
 void MemoryFileOps::AddFile(const std::string& path, std::string bytes, unsigned mode) {
   File& file = files_[path];
@@ -150,10 +161,39 @@ long MemoryFileOps::Lseek(int fd, long offset, int whence) {
 }
 
 int MemoryFileOps::Rename(const char* from, const char* to) {
-  const auto it = files_.find(from);
+  const std::string source(from);
+  const std::string target(to);
+  if (!directories_.contains(Parent(target))) return Fail(ENOENT);
+  if (directories_.contains(source)) {
+    // A directory takes what it holds along; it cannot go inside itself,
+    // nor over a file or a directory that holds something.
+    if (source == target) return 0;
+    if (Inside(target, source)) return Fail(EINVAL);
+    if (files_.contains(target)) return Fail(ENOTDIR);
+    if (std::any_of(files_.begin(), files_.end(),
+                    [&](const auto& f) { return Inside(f.first, target); }) ||
+        std::any_of(directories_.begin(), directories_.end(),
+                    [&](const auto& d) { return Inside(d.first, target); }))
+      return Fail(ENOTEMPTY);
+    directories_.erase(target);  // an empty one is replaced
+    const auto moved = [&](const std::string& path) {
+      return path == source ? target : target + path.substr(source.size());
+    };
+    std::map<std::string, File> files;
+    for (auto& [path, file] : files_)
+      files[path == source || Inside(path, source) ? moved(path) : path] = std::move(file);
+    std::map<std::string, unsigned> directories;
+    for (const auto& [path, mode] : directories_)
+      directories[path == source || Inside(path, source) ? moved(path) : path] = mode;
+    files_ = std::move(files);
+    directories_ = std::move(directories);
+    for (auto& [fd, handle] : open_)
+      if (handle.path == source || Inside(handle.path, source)) handle.path = moved(handle.path);
+    return 0;
+  }
+  const auto it = files_.find(source);
   if (it == files_.end()) return Fail(ENOENT);
-  if (!directories_.contains(Parent(to))) return Fail(ENOENT);
-  if (directories_.contains(to)) return Fail(EISDIR);
+  if (directories_.contains(target)) return Fail(EISDIR);
   File moved = std::move(it->second);
   files_.erase(it);
   files_[to] = std::move(moved);
@@ -169,8 +209,8 @@ int MemoryFileOps::Stat(const char* path, struct ::stat* info) {
   *info = {};
   info->st_dev = 1;
   info->st_nlink = 1;
-  if (directories_.contains(path)) {
-    info->st_mode = S_IFDIR | 0755;
+  if (const auto dir = directories_.find(path); dir != directories_.end()) {
+    info->st_mode = S_IFDIR | dir->second;
     return 0;
   }
   const auto it = files_.find(path);
@@ -187,10 +227,10 @@ long MemoryFileOps::Readlink(const char* path, char*, unsigned long) {
   return Fail(directories_.contains(path) || files_.contains(path) ? EINVAL : ENOENT);
 }
 
-int MemoryFileOps::Mkdir(const char* path, unsigned) {
+int MemoryFileOps::Mkdir(const char* path, unsigned mode) {
   if (directories_.contains(path) || files_.contains(path)) return Fail(EEXIST);
   if (!directories_.contains(Parent(path))) return Fail(ENOENT);
-  directories_.insert(path);
+  directories_[path] = mode & 07777;
   return 0;
 }
 
@@ -207,7 +247,7 @@ bool MemoryFileOps::ListDirectory(const char* path, std::vector<std::string>& na
     if (rest.find('/') == std::string::npos) names.push_back(rest);
   };
   for (const auto& [name, file] : files_) child(name);
-  for (const std::string& name : directories_) child(name);
+  for (const auto& [name, mode] : directories_) child(name);
   return true;
 }
 

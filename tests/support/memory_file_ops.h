@@ -1,9 +1,12 @@
 // A file system that lives in memory, and a system whose figures a test
 // chooses: the program's file code runs over it without touching a disk.
-// Regular files and directories only (no links); one owner; every sync
-// succeeds. Paths are taken as written (no "." or ".." resolving).
+// Regular files and directories only (no links), with their permission
+// bits (kept and shown, not enforced); one owner; every sync succeeds.
+// Paths are taken as written (no "." or ".." resolving); a directory
+// renames with what it holds.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -18,7 +21,13 @@ class MemoryFileOps : public FileOps {
   // The root "/" exists; so does every directory added.
   MemoryFileOps();
 
-  void AddDirectory(const std::string& path) { directories_.insert(path); }
+  void AddDirectory(const std::string& path, unsigned mode = 0755) {
+    directories_[path] = mode & 07777;
+  }
+  bool HasDirectory(const std::string& path) const { return directories_.contains(path); }
+  // Removes a file, or a directory with everything in it; nothing when there
+  // is neither.
+  void RemoveAll(const std::string& path);
   void AddFile(const std::string& path, std::string bytes, unsigned mode = 0644);
   bool HasFile(const std::string& path) const { return files_.contains(path); }
   // The bytes of a file, or empty when there is none.
@@ -55,6 +64,16 @@ class MemoryFileOps : public FileOps {
   // The one owner: every file and directory is this user's (uid 0 in stat).
   unsigned ThisUser() override { return 0; }
   MemoryFigures Memory() override { return figures; }
+  // A microsecond later at each reading.
+  std::int64_t SteadyNanoseconds() override { return steadyNanoseconds += 1000; }
+  std::int64_t WallNanoseconds() override { return wallNanoseconds; }
+  std::string WorkingDirectory() override { return workingDirectory; }
+
+  // What the clocks read (the steady one before its next reading) and the
+  // working directory, as a test sets them.
+  std::int64_t steadyNanoseconds = 0;
+  std::int64_t wallNanoseconds = 1'700'000'000'000'000'000;
+  std::string workingDirectory = "/";
 
  private:
   struct File {
@@ -75,7 +94,9 @@ class MemoryFileOps : public FileOps {
   static std::string Parent(const std::string& path);
   void Touch(File& file) { file.modified = ++clock_; }
 
-  std::set<std::string> directories_;
+  static bool Inside(const std::string& path, const std::string& directory);
+
+  std::map<std::string, unsigned> directories_;  // and their permission bits
   std::map<std::string, File> files_;
   std::map<int, OpenFile> open_;
   int nextFd_ = 3;

@@ -107,6 +107,12 @@ TEST(SaveFileAtomically, WorksOverFilesInMemoryAndClearsADirectoryOnce) {
 
   EXPECT_EQ(SaveFileAtomically("/elsewhere/g.mrx", NewBytes, files, "").status,
             SaveStatus::CannotCreate);
+
+  // A relative name is taken against the working directory that the files tell.
+  files.workingDirectory = "/work";
+  EXPECT_EQ(SaveTarget("g.mrx", files), "/work/g.mrx");
+  files.workingDirectory = "";
+  EXPECT_EQ(SaveTarget("g.mrx", files), "");
 }
 
 TEST(SaveFileAtomically, CreatesANewFile) {
