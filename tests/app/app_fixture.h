@@ -6,20 +6,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/startup.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
-#include "system/posix_file_ops.h"
+#include "support/test_folder.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
 
+// The settings, the glossaries and the journals are in memory; DiskAppTest
+// puts them on the disk.
 class AppTest : public ::testing::Test {
  protected:
-  AppTest() {
+  explicit AppTest(TestFolder::On on = TestFolder::On::Memory) : dir(on) {
     ProgramNames names;
     names.ExeDirectory = dir.Path() + "/";
     names.SettingsDirectory = names.ExeDirectory;
@@ -38,7 +40,7 @@ class AppTest : public ::testing::Test {
     platform = std::make_unique<FakePlatform>();
     registry = std::make_unique<TypeRegistry>();
     RegisterPersistentTypes(*registry);
-    frame = std::make_unique<MainFrame>(*platform, *registry, fileSystem);
+    frame = std::make_unique<MainFrame>(*platform, *registry, dir.Files());
   }
 
   // A glossary file in the temporary directory with the given entry lines.
@@ -65,11 +67,24 @@ class AppTest : public ::testing::Test {
     return platform->ElementOf(*document);
   }
 
-  TempDir dir;
-  PosixFileOps fileSystem;
+  // The test's files, through the files the frame reads and writes.
+  bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    return dir.Write(path, bytes);
+  }
+  std::string ReadFileBytes(const std::string& path) { return dir.Read(path); }
+  bool FileExists(const std::string& path) { return dir.Exists(path); }
+  std::vector<std::string> ListDirectory(const std::string& path) { return dir.List(path); }
+
+  TestFolder dir;
   std::unique_ptr<FakePlatform> platform;
   std::unique_ptr<TypeRegistry> registry;
   std::unique_ptr<MainFrame> frame;
+};
+
+// For what only the disk shows.
+class DiskAppTest : public AppTest {
+ protected:
+  DiskAppTest() : AppTest(TestFolder::On::Disk) {}
 };
 
 }  // namespace mirexa::test

@@ -33,14 +33,13 @@ TEST_F(AppTest, ImportNeedsADocumentAndExportAnEntry) {
 }
 
 TEST(ListAppExchange, TheIdleHookSetsImportAndExport) {
-  TempDir dir;
+  TestFolder dir;
   ProgramNames names;
   names.SettingsFile = dir.File("MIREXA.SET");
   SetNames(names);
   {
     FakePlatform platform;
-    PosixFileOps files;
-    ListApp app(platform, files);
+    ListApp app(platform, dir.Files());
     app.SetUpFrame();
     app.IdleHook();
     EXPECT_TRUE(platform.commandEnabled.at(CmdImport));

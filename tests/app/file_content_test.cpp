@@ -171,7 +171,7 @@ TEST_F(FileContentTest, AFileThatEndsInCtrlZOrItsPaddingIsReadWhole) {
 
 TEST_F(FileContentTest, AnEmptiedGlossaryIsSavedAsAnEmptyFile) {
   const std::string path = Glossary("g.mrx", " A       only\r\n");
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(dir.SetMode(path, 0640));
   DocumentWindow* document = OpenDocument(path);
   ASSERT_NE(document, nullptr);
   platform->dialogAnswers.push_back({IdOk, {}});
@@ -182,7 +182,7 @@ TEST_F(FileContentTest, AnEmptiedGlossaryIsSavedAsAnEmptyFile) {
   frame->Command(CmdFileSave);
   EXPECT_EQ(ReadFileBytes(path), "");
   struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  ASSERT_EQ(dir.Files().Stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_FALSE(document->IsModified());
   EXPECT_EQ(ElementOf(document)->Caption(), path);
@@ -202,7 +202,7 @@ TEST_F(FileContentTest, AnEmptiedGlossaryIsSavedAsAnEmptyFile) {
 
 TEST_F(FileContentTest, AFileThatCannotBeReadOpensNoWindow) {
   const std::string folder = dir.File("folder.mrx");
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(folder, 0700));
   const std::string readable = Glossary("ok.mrx", " A       a\r\n");
   const std::string box = "Unable to open file\r" + folder + "\rIs a directory";
 
@@ -241,8 +241,8 @@ TEST_F(FileContentTest, ARestoredFileThatCannotBeReadComesBackOnceItCan) {
 
   // The first file becomes a folder: the next start says so and shows only
   // the second, and keeps the first one's record in the settings file.
-  ASSERT_EQ(rename(first.c_str(), (first + ".away").c_str()), 0);
-  ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
+  ASSERT_EQ(dir.Rename(first, (first + ".away")), 0);
+  ASSERT_TRUE(dir.MakeDirectory(first, 0700));
   NewFrame();
   platform->messageBoxAnswers.push_back(IdOk);
   frame->SetUp();
@@ -255,8 +255,9 @@ TEST_F(FileContentTest, ARestoredFileThatCannotBeReadComesBackOnceItCan) {
   frame->ShutDown();
 
   // Readable again: both come back, the first at the bottom.
-  ASSERT_EQ(rmdir(first.c_str()), 0);
-  ASSERT_EQ(rename((first + ".away").c_str(), first.c_str()), 0);
+  dir.RemoveAll(first);
+  ASSERT_FALSE(dir.Exists(first));
+  ASSERT_EQ(dir.Rename((first + ".away"), first), 0);
   NewFrame();
   frame->SetUp();
   EXPECT_TRUE(platform->messageBoxes.empty());

@@ -22,6 +22,7 @@ namespace mirexa::test {
 namespace {
 
 using FrameTest = AppTest;
+using DiskFrameTest = DiskAppTest;
 
 TEST_F(FrameTest, SetUpWithoutSettingsFileOpensOneMaximizedUntitledDocument) {
   frame->SetUp();
@@ -94,7 +95,7 @@ TEST_F(FrameTest, FirstStartWithFilesMakesNoUntitledDocument) {
   const std::string a = Glossary("a.mrx", " ABC     First\r\n");
   const std::string b = Glossary("b.mrx", " X       One\r\n");
   const std::string folder = dir.File("folder");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(folder, 0700));
   frame->SetUp({folder, a, b});
   ASSERT_EQ(frame->Documents().size(), 2u);
   EXPECT_EQ(frame->DocumentCount, 2);
@@ -115,7 +116,7 @@ TEST_F(FrameTest, FirstStartWithFilesMakesNoUntitledDocument) {
   // Nothing named opens: the first start's document after all.
   for (const std::vector<std::string>& files :
        {std::vector<std::string>{}, std::vector<std::string>{folder}}) {
-    ASSERT_EQ(std::remove(Names().SettingsFile.c_str()), 0);
+    ASSERT_EQ(dir.Files().Unlink(Names().SettingsFile.c_str()), 0);
     NewFrame();
     frame->SetUp(files);
     ASSERT_EQ(frame->Documents().size(), 1u);
@@ -131,7 +132,7 @@ TEST_F(FrameTest, OpenFilesReplaceOnlyAnUntouchedLoneUntitledDocument) {
   const std::string a = Glossary("a.mrx", " ABC     First\r\n");
   const std::string empty = Glossary("empty.mrx", "");
   const std::string folder = dir.File("folder");
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(folder, 0700));
   const struct {
     const char* label;
     std::function<void()> before;
@@ -271,7 +272,7 @@ TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
   EXPECT_EQ(platform->unexpectedCalls, 0);
 }
 
-TEST_F(FrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
+TEST_F(DiskFrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
   // Grown by a line; or one byte changed in place with its modification
   // time put back (as cp -p, touch -r, rsync), which only the ctime tells.
   for (const bool sameSize : {false, true}) {
@@ -289,7 +290,7 @@ TEST_F(FrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
         sameSize ? " XYZ     Lost\r\n" : " XYZ     Last\r\n OTHER   Program\r\n";
     if (sameSize) {
       struct stat info {};
-      ASSERT_EQ(stat(theirs.c_str(), &info), 0);
+      ASSERT_EQ(dir.Files().Stat(theirs.c_str(), &info), 0);
       usleep(20000);  // past the file system's clock tick
       const int fd = open(theirs.c_str(), O_WRONLY);
       ASSERT_GE(fd, 0);
@@ -330,10 +331,10 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   ASSERT_TRUE(
       WriteFileBytes(settings, fresh.substr(0, old.size() / 2) + old.substr(old.size() / 2)));
   struct stat info {};
-  ASSERT_EQ(stat(settings.c_str(), &info), 0);
+  ASSERT_EQ(dir.Files().Stat(settings.c_str(), &info), 0);
   const std::string journals = dir.File("state/mirexa");
-  ASSERT_EQ(mkdir(dir.File("state").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(journals.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(dir.File("state"), 0700));
+  ASSERT_TRUE(dir.MakeDirectory(journals, 0700));
   JournalRecord record;
   record.target = settings;
   record.device = static_cast<std::uint64_t>(info.st_dev);
@@ -342,7 +343,7 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   record.newBytes = fresh;
   const std::string journal = JournalPathFor(journals, settings);
   ASSERT_TRUE(WriteFileBytes(journal, EncodeJournal(record)));
-  ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
+  ASSERT_TRUE(dir.SetMode(journal, 0600));
   ProgramNames names = Names();
   names.StateDirectory = journals + "/";
   SetNames(names);
@@ -458,7 +459,7 @@ TEST_F(FrameTest, EndingTheProgram) {
     NewFrame();
     frame->Command(CmdFileNew);
     AddEntry("KEY", "Modified");
-    std::remove(Names().SettingsFile.c_str());
+    dir.Files().Unlink(Names().SettingsFile.c_str());
     platform->messageBoxes.clear();
     platform->messageBoxAnswers.assign(c.answers.begin(), c.answers.end());
     for (Step step : c.steps) {
@@ -598,7 +599,7 @@ TEST(MemoryUsageText, RightAlignsKilobytesInNineCharacters) {
   }
 }
 
-TEST_F(FrameTest, MemoryUsageBoxShowsMeasuredFigures) {
+TEST_F(DiskFrameTest, MemoryUsageBoxShowsMeasuredFigures) {
   frame->Command(CmdMemoryUsage);
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
   const MessageBoxCall& box = platform->messageBoxes[0];
@@ -726,14 +727,13 @@ TEST_F(FrameTest, FrameStepGreysEntryCommandsAndTheDocumentStepFollows) {
 }
 
 TEST(ListAppTest, SetsUpTheFrameAndRunsTheIdleStep) {
-  TempDir dir;
+  TestFolder dir;
   ProgramNames names;
   names.SettingsFile = dir.File("MIREXA.SET");
   SetNames(names);
   {
     FakePlatform platform;
-    PosixFileOps files;
-    ListApp app(platform, files);
+    ListApp app(platform, dir.Files());
     EXPECT_EQ(app.Status(), 0);
     EXPECT_TRUE(app.Frame().Documents().empty());
     app.SetUpFrame();

@@ -146,7 +146,7 @@ TEST_F(SettingsFileTest, RoundTripKeepsOrderActiveAndStates) {
 
 TEST_F(SettingsFileTest, UntitledAndLongNamedDocumentsComeBack) {
   const std::string longDir = dir.File(std::string(90, 'n'));
-  ASSERT_EQ(::mkdir(longDir.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(longDir, 0700));
   const std::string longName = longDir + "/glossary.mrx";
   ASSERT_TRUE(WriteFileBytes(longName, " LONG    Name\r\n"));
   frame->Command(CmdFileNew);

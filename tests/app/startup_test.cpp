@@ -11,17 +11,13 @@
 #include "listview/list_font.h"
 #include "listview/scroll_list_window.h"
 #include "listview/string_list_view.h"
-#include "support/temp_dir.h"
-#include "system/posix_file_ops.h"
+#include "support/test_folder.h"
 #include "system/version.h"
 
 namespace mirexa {
 namespace {
 
-// These tests are of the disk itself.
-PosixFileOps disk;
-
-using test::TempDir;
+using test::TestFolder;
 
 struct NamesCase {
   const char* label;
@@ -34,15 +30,15 @@ struct NamesCase {
 };
 
 TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
-  TempDir dir;
+  TestFolder dir;
   const std::string root = dir.Path();
-  ASSERT_EQ(::mkdir((root + "/conf").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((root + "/Mixed Case").c_str(), 0700), 0);
-  ASSERT_TRUE(test::WriteFileBytes(root + "/plain", "x"));
+  ASSERT_TRUE(dir.MakeDirectory(root + "/conf", 0700));
+  ASSERT_TRUE(dir.MakeDirectory(root + "/Mixed Case", 0700));
+  ASSERT_TRUE(dir.Write(root + "/plain", "x"));
   // A directory whose path is well beyond the classic 79 characters.
   const std::string deep = root + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
-  ASSERT_EQ(::mkdir((root + "/" + std::string(60, 'd')).c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+  ASSERT_TRUE(dir.MakeDirectory(root + "/" + std::string(60, 'd'), 0700));
+  ASSERT_TRUE(dir.MakeDirectory(deep, 0700));
 
   const std::string bin = "/opt/Tools/";
   const std::vector<NamesCase> cases = {
@@ -141,7 +137,7 @@ TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
 
   for (const NamesCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const ProgramNames names = ComputeProgramNames(c.exe, c.environment, c.cwd, disk);
+    const ProgramNames names = ComputeProgramNames(c.exe, c.environment, c.cwd, dir.Files());
     EXPECT_EQ(names.ExeName, c.exeName);
     EXPECT_EQ(names.ExeDirectory, c.exeDirectory);
     EXPECT_EQ(names.SettingsDirectory, c.settingsDirectory);
@@ -152,7 +148,8 @@ TEST(ComputeProgramNames, NamesAndSettingsDirectory) {
 }
 
 TEST(ComputeProgramNames, ExecutableInTheRootDirectory) {
-  const ProgramNames names = ComputeProgramNames("/mirexa", {}, "/tmp", disk);
+  TestFolder dir;
+  const ProgramNames names = ComputeProgramNames("/mirexa", {}, "/tmp", dir.Files());
   EXPECT_EQ(names.ExeDirectory, "/");
   EXPECT_EQ(names.SettingsFile, "/MIREXA.SET");
 }

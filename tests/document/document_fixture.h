@@ -14,8 +14,7 @@
 #include "entry/entry_list.h"
 #include "support/entry_lines.h"
 #include "support/fake_platform.h"
-#include "support/temp_dir.h"
-#include "system/posix_file_ops.h"
+#include "support/test_folder.h"
 #include "system/program_names.h"
 
 namespace mirexa::test {
@@ -27,8 +26,18 @@ inline std::string FileOf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+// The documents' files are in memory; DiskDocumentTest puts them on the disk.
 class DocumentTest : public ::testing::Test {
  protected:
+  explicit DocumentTest(TestFolder::On on = TestFolder::On::Memory) : dir(on) {}
+
+  // The test's files, through the files the frame reads and writes.
+  bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    return dir.Write(path, bytes);
+  }
+  std::string ReadFileBytes(const std::string& path) { return dir.Read(path); }
+  bool FileExists(const std::string& path) { return dir.Exists(path); }
+
   // A new document adopted by the frame, with its screen window.
   DocumentWindow& NewDocument() {
     DocumentWindow& document = frame.AdoptDocument(std::make_unique<DocumentWindow>(frame));
@@ -70,9 +79,14 @@ class DocumentTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(platform.unexpectedCalls, 0); }
 
   FakePlatform platform;
-  PosixFileOps fileSystem;
-  DocumentFrame frame{platform, fileSystem};
-  TempDir dir;
+  TestFolder dir;
+  DocumentFrame frame{platform, dir.Files()};
+};
+
+// For what only the disk shows: permissions, the process's own directory.
+class DiskDocumentTest : public DocumentTest {
+ protected:
+  DiskDocumentTest() : DocumentTest(TestFolder::On::Disk) {}
 };
 
 }  // namespace mirexa::test

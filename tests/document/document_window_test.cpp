@@ -137,7 +137,7 @@ TEST_F(DocumentTest, EveryEventLeavesTheStateItShould) {
       {"save, failed write",
        [&](DocumentWindow& d) -> DocumentWindow& {
          addD(d);
-         fs::rename(dir.File("docs"), dir.File("gone"));
+         dir.Rename(dir.File("docs"), dir.File("gone"));
          platform.messageBoxAnswers.push_back(IdOk);
          d.SaveFile();
          return d;
@@ -173,9 +173,9 @@ TEST_F(DocumentTest, EveryEventLeavesTheStateItShould) {
   for (const LifecycleCase& c : cases) {
     SCOPED_TRACE(c.event);
     frame.DestroyAllDocuments();
-    fs::remove_all(dir.File("docs"));
-    fs::remove_all(dir.File("gone"));
-    fs::create_directory(dir.File("docs"));
+    dir.RemoveAll(dir.File("docs"));
+    dir.RemoveAll(dir.File("gone"));
+    dir.MakeDirectory(dir.File("docs"));
     ASSERT_TRUE(WriteFileBytes(dir.File(start), FileOf({A, B, C})));
     ASSERT_TRUE(WriteFileBytes(dir.File("other.mrx"), FileOf({D, Line("E", "FIVE")})));
 
@@ -410,8 +410,8 @@ TEST_F(DocumentTest, MergeIntoAnEmptyDocumentMakesRowZeroCurrent) {
 // One folder for the run, shared by every document and all three dialogs:
 // that of the last file chosen; a cancelled dialog leaves it.
 TEST_F(DocumentTest, FileDialogsStartInTheFolderOfTheLastChosenFile) {
-  fs::create_directories(dir.File("one"));
-  fs::create_directories(dir.File("two"));
+  dir.MakeDirectory(dir.File("one"));
+  dir.MakeDirectory(dir.File("two"));
   const std::string named = dir.File("two/named.mrx");
   ASSERT_TRUE(WriteFileBytes(named, FileOf({A})));
   DocumentWindow& first = DocumentWith({B});
@@ -494,7 +494,7 @@ TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAName) {
 
 // A file that another program changed after the document read or wrote it
 // is overwritten only when the user says so; No keeps both as they are.
-TEST_F(DocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking) {
+TEST_F(DiskDocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking) {
   // Another size: a rewrite within the clock tick of the read keeps the time.
   const std::string theirs = FileOf({B, Line("D", "FOUR")});
   const struct {
@@ -586,7 +586,7 @@ TEST_F(DocumentTest, AFileThatDisappearedIsWrittenAnew) {
   DocumentWindow& document = NewDocument();
   AnswerFile(name);
   document.OpenFile();
-  fs::remove(name);
+  dir.RemoveAll(name);
   AnswerDialog({"B", "TWO"});
   document.AddEntry();
   document.SaveFile();
@@ -595,7 +595,7 @@ TEST_F(DocumentTest, AFileThatDisappearedIsWrittenAnew) {
   EXPECT_TRUE(platform.messageBoxes.empty());
 }
 
-TEST_F(DocumentTest, AFailedSaveKeepsTheMarkAndTellsTheUser) {
+TEST_F(DiskDocumentTest, AFailedSaveKeepsTheMarkAndTellsTheUser) {
   std::vector<std::pair<std::string, std::string>> targets = {
       {"missing directory", dir.File("missing/x.mrx")}};
   if (geteuid() != 0) {
@@ -633,7 +633,7 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheMarkAndTellsTheUser) {
 
 TEST_F(DocumentTest, LongFileNamesAreUsedWhole) {
   const std::string sub = dir.File(std::string(90, 'd'));
-  fs::create_directory(sub);
+  dir.MakeDirectory(sub);
   const std::string name = sub + "/" + std::string(150, 'n') + ".mrx";
   DocumentWindow& document = DocumentWith({A});
   AnswerFile(name);
@@ -763,7 +763,7 @@ TEST_F(PersistTest, RestoreLoadsTheFileAndStartsAtTheTop) {
   EXPECT_EQ(frame.DocumentCount, 2);
 
   // A file deleted since: an empty list under the old name, and no message.
-  fs::remove(name);
+  dir.RemoveAll(name);
   DocumentWindow& again = Restore(bytes);
   EXPECT_EQ(again.FileName(), name);
   EXPECT_TRUE(Lines(again).empty());
@@ -772,7 +772,7 @@ TEST_F(PersistTest, RestoreLoadsTheFileAndStartsAtTheTop) {
 
 TEST_F(PersistTest, LongNameTravelsInTheCaption) {
   const std::string sub = dir.File(std::string(60, 'd'));
-  fs::create_directory(sub);
+  dir.MakeDirectory(sub);
   std::string name = sub + "/";
   name += std::string(200 - name.size() - 4, 'n') + ".mrx";
   ASSERT_EQ(name.size(), 200u);
@@ -861,7 +861,7 @@ TEST_F(PersistTest, NamesThatAreNoUtf8ComeBackByteForByte) {
   // name all the same; short enough for the field, and too long for it.
   const std::string shortName = dir.File("caf\xe9 \x80\xff.mrx");
   const std::string sub = dir.File("r\xe9pertoire-" + std::string(70, 'd'));
-  fs::create_directory(sub);
+  dir.MakeDirectory(sub);
   const std::string longName = sub + "/caf\xe9.mrx";
   ASSERT_LT(shortName.size(), 79u);
   ASSERT_GT(longName.size(), 79u);
