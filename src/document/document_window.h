@@ -43,8 +43,8 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // A new list (Open, New, restore) is shown whole: the filter closes, and
   // the history starts anew.
   void SetList(std::unique_ptr<EntryList> list) override;
-  // A printable character typed in the list opens the filter with it (or
-  // adds it to the open filter's text); Esc closes an open filter.
+  // Esc typed in the list closes an open filter; printable characters are
+  // ignored (the filter opens with its command only).
   bool OnCharacters(std::string_view typed) override;
 
   // True when the window may close; asks "Save changes?" when modified.

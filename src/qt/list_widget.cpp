@@ -217,7 +217,10 @@ void ListWidget::AttachFilterBar(FilterBar* bar) {
   connect(bar, &FilterBar::CloseRequested, this, [input] {
     if (FilterInput* filter = input()) filter->FilterClosed();
   });
-  connect(bar, &FilterBar::ListFocusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+  connect(bar, &FilterBar::ListKeyRequested, this, [this](int virtualKey, bool ctrl) {
+    setFocus(Qt::OtherFocusReason);
+    if (virtualKey != 0 && window_ != nullptr) window_->OnKeyDown(virtualKey, ctrl);
+  });
 }
 
 FilterBar* ListWidget::FilterBarWidget() const { return filterBar_.data(); }
@@ -492,7 +495,8 @@ void ListWidget::OnBarReleased(ScrollBar bar) {
 void ListWidget::keyPressEvent(QKeyEvent* event) {
   const int vk = VirtualKeyOf(event->key());
   if (vk == 0 && window_ != nullptr) {
-    // Characters typed in the list: a document opens its filter with them.
+    // Characters typed in the list: the window decides (a document closes
+    // its filter on Esc and ignores the rest).
     const std::string typed = TypedBytes(*event);
     if (!typed.empty() && window_->OnCharacters(typed)) {
       event->accept();

@@ -388,6 +388,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool MainWindow::event(QEvent* event) {
+  // Sent once the last modal dialog or box over this window has gone.
+  if (event->type() == QEvent::WindowUnblocked) KeyboardToActiveList();
+  return QMainWindow::event(event);
+}
+
+void MainWindow::KeyboardToActiveList() {
+  QMdiSubWindow* active = mdiArea_->currentSubWindow();
+  if (active == nullptr || active->isMinimized() || active->widget() == nullptr) return;
+  active->widget()->setFocus(Qt::OtherFocusReason);
+}
+
 void InstallIdleHook(ListApp& app, QObject* context) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return;
