@@ -94,6 +94,11 @@ class MainWindow : public QMainWindow {
   QAction* MakeCommandAction(const CommandEntry& command);
   void RunCommand(CommandId commandId);
   void RebuildWindowList();
+  // Puts `child` into the list's `place` (0 the first), after its number.
+  void ShowInPlace(qsizetype place, QMdiSubWindow* child, const QString& number);
+  // After an activation: the check mark, and the active window in the
+  // ninth place when it lies beyond it.
+  void FollowActiveWindow();
   void CheckActiveWindow();
   // The documents' subwindows that are open, oldest first.
   QList<QMdiSubWindow*> DocumentWindows() const;

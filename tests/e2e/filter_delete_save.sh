@@ -1,7 +1,8 @@
 #!/bin/sh
 # The live filter on the built program: a glossary is opened, Ctrl+L opens
-# the filter bar, typing there narrows the list to one entry, Delete removes that entry, F2 saves, and the
-# file holds every other entry, in order, byte for byte.
+# the filter bar, typing there narrows the list to one entry, Delete removes
+# that entry, F2 saves, and the file holds every other entry, in order, byte
+# for byte.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_display
