@@ -2,16 +2,18 @@
 #include "qt/import_preview_dialog.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -199,11 +201,23 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     if (checked) ShowOutcome();
   });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  // Cancel, then OK, as in the entry dialogs, whatever order the desktop
+  // gives a button box.
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(QApplication::translate("QPlatformTheme", "Cancel"), this);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  cancel->setAutoDefault(false);
+  auto* ok = new QPushButton(QStringLiteral("O&K"), this);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ok->setDefault(true);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
 
   ShowPreview();
   connect(header_, &QCheckBox::toggled, this, [this](bool checked) {
