@@ -64,7 +64,7 @@ FilterBarKeyUse FilterBarKeyUseOf(const KeyStroke& key, FilterBarPart part) {
   if (plain && key.virtualKey == VkTab) return FilterBarKeyUse::Own;
   if (part == FilterBarPart::Toggle)
     return plain && !key.shift && key.virtualKey == VkSpace ? FilterBarKeyUse::Own
-                                                             : FilterBarKeyUse::Command;
+                                                            : FilterBarKeyUse::Command;
   if (key.typesText || EditsText(key)) return FilterBarKeyUse::Own;
   return FilterBarKeyUse::Command;
 }

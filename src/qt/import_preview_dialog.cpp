@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>

@@ -253,7 +253,8 @@ void MainWindow::RebuildWindowList() {
     action->setCheckable(true);
     action->setActionGroup(windowListGroup_);
     const qsizetype place = listed_.size();
-    connect(action, &QAction::triggered, this, [this, place] { ActivateListed(listed_.value(place)); });
+    connect(action, &QAction::triggered, this,
+            [this, place] { ActivateListed(listed_.value(place)); });
     windowList_.append(action);
     listed_.append(nullptr);
     ShowInPlace(place, children[item.window], text);
@@ -279,8 +280,9 @@ void MainWindow::FollowActiveWindow() {
     const WindowListItem& ninth = items[ListedWindowCount - 1];
     QMdiSubWindow* shown = children[ninth.window];
     if (listed_.back() != shown)
-      ShowInPlace(ListedWindowCount - 1, shown,
-                  QString::fromLatin1(ninth.text.data(), static_cast<qsizetype>(ninth.text.size())));
+      ShowInPlace(
+          ListedWindowCount - 1, shown,
+          QString::fromLatin1(ninth.text.data(), static_cast<qsizetype>(ninth.text.size())));
   }
   CheckActiveWindow();
 }

@@ -9,9 +9,9 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -20,13 +20,13 @@
 #include "app/list_app.h"
 #include "app/main_frame.h"
 #include "entry/entry_list.h"
+#include "modal_answerer.h"
+#include "qt/entry_dialog.h"
 #include "qt/filter_bar.h"
 #include "qt/list_widget.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "resources/commands.h"
-#include "modal_answerer.h"
-#include "qt/entry_dialog.h"
 #include "support/gui_test_main.h"
 #include "system/program_names.h"
 
@@ -263,13 +263,11 @@ void FilterBarTest::lineKeysEditTheTextAndTheOthersActAsInTheList() {
     Qt::KeyboardModifiers modifiers;
     int from;
     int to;
-  } cases[] = {{Qt::Key_Up, Qt::NoModifier, 1, 0},
-               {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
-               {Qt::Key_PageUp, Qt::NoModifier, 1, 0},
-               {Qt::Key_PageDown, Qt::ControlModifier, 0, 1},
-               {Qt::Key_PageUp, Qt::ControlModifier, 1, 0},
-               {Qt::Key_End, Qt::ControlModifier, 0, 1},
-               {Qt::Key_Down, Qt::NoModifier, 0, 0}};
+  } cases[] = {
+      {Qt::Key_Up, Qt::NoModifier, 1, 0},          {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
+      {Qt::Key_PageUp, Qt::NoModifier, 1, 0},      {Qt::Key_PageDown, Qt::ControlModifier, 0, 1},
+      {Qt::Key_PageUp, Qt::ControlModifier, 1, 0}, {Qt::Key_End, Qt::ControlModifier, 0, 1},
+      {Qt::Key_Down, Qt::NoModifier, 0, 0}};
   for (const Case& c : cases) {
     Document(0).SetCurrentRow(c.from);
     QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
