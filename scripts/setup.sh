@@ -20,10 +20,13 @@ libcsv-dev fonts-dejavu-core"
 # What the tests add: the test and benchmark libraries, the sanitizers' and
 # fuzzer's compiler, the format checker, a private X server with the tools
 # that drive it, the desktops' file dialogs through Qt's GTK and portal
-# themes (with a session bus for the portal), and the desktop-entry checker.
+# themes (with a session bus for the portal), the desktop-entry checker, and
+# what checks the Debian package: its tools and lintian, the AppStream
+# validator, groff and man for the manual page.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
 clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
-qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils"
+qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils dpkg-dev lintian appstream \
+groff-base man-db"
 # Installed without their recommendations.
 test_packages_plain="openbox imagemagick qt6-base-private-dev"
 

@@ -16,8 +16,8 @@ ListApp::ListApp(Platform& platform) {
 // The frame goes before the registry that holds its reader.
 ListApp::~ListApp() { frame_.reset(); }
 
-void ListApp::SetUpFrame() {
-  if (frame_ != nullptr) frame_->SetUp();
+void ListApp::SetUpFrame(const std::vector<std::string>& files) {
+  if (frame_ != nullptr) frame_->SetUp(files);
 }
 
 void ListApp::IdleHook() {

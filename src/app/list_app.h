@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "framework/object_stream.h"
@@ -22,8 +24,9 @@ class ListApp {
   int Status() const { return status_; }
   void SetStatus(int status) { status_ = status; }
 
-  // The frame's set-up (restore the desktop or open one document).
-  void SetUpFrame();
+  // The frame's set-up (restore the desktop or open one document), with
+  // the files named on the command line.
+  void SetUpFrame(const std::vector<std::string>& files = {});
   // Run once after each burst of events: the frame's availability step,
   // then the active document's, then the commands beyond the classic menu.
   // Posts nothing.

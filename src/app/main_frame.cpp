@@ -51,10 +51,17 @@ MainFrame::MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files)
 
 MainFrame::~MainFrame() { DestroyAllDocuments(); }
 
-void MainFrame::SetUp() {
+void MainFrame::SetUp(const std::vector<std::string>& files) {
   // Saves killed half way are undone before any file is read.
   RecoverInterruptedSaves(GetPlatform(), Element());
-  if (LoadDesktop()) return;
+  if (LoadDesktop()) {
+    if (!quitRequested_) OpenFiles(files);
+    return;
+  }
+  if (quitRequested_) return;
+  // A first start: the files named take the place of the one empty
+  // document, and the first of them is shown as it would have been.
+  if (OpenEach(files, true) || quitRequested_) return;
   std::unique_ptr<DocumentWindow> document = MakeDocument();
   document->Attr.style |= WsMaximize;
   CreateDocumentWindow(std::move(document));
@@ -82,15 +89,38 @@ DocumentWindow* MainFrame::CreateDocumentWindow(std::unique_ptr<DocumentWindow> 
 }
 
 void MainFrame::OpenFiles(const std::vector<std::string>& paths) {
+  DocumentWindow* untouched = UntouchedOnlyDocument();
+  if (OpenEach(paths, false) && untouched != nullptr && !quitRequested_) DestroyDocument(untouched);
+}
+
+DocumentWindow* MainFrame::UntouchedOnlyDocument() const {
+  if (Documents().size() != 1) return nullptr;
+  DocumentWindow* document = Documents().front().get();
+  const bool empty = document->OwnedList() == nullptr || document->OwnedList()->LineCount() == 0;
+  if (document->Element() == nullptr || !document->FileName().empty() || !empty ||
+      document->IsModified() || document->History().CanUndo() || document->History().CanRedo())
+    return nullptr;
+  return document;
+}
+
+bool MainFrame::OpenEach(const std::vector<std::string>& paths, bool maximizeFirst) {
+  bool opened = false;
   for (const std::string& path : paths) {
-    DocumentWindow* document = AddDocumentWindow();
+    std::unique_ptr<DocumentWindow> made = MakeDocument();
+    if (maximizeFirst && !opened) made->Attr.style |= WsMaximize;
+    DocumentWindow* document = CreateDocumentWindow(std::move(made));
     if (document == nullptr) {
-      if (quitRequested_) return;
+      if (quitRequested_) return opened;
       continue;
     }
     // A file that exists but cannot be read gets no window.
-    if (!document->OpenNamedFile(path)) DestroyDocument(document);
+    if (!document->OpenNamedFile(path)) {
+      DestroyDocument(document);
+      continue;
+    }
+    opened = true;
   }
+  return opened;
 }
 
 void MainFrame::Command(CommandId commandId) {

@@ -33,9 +33,12 @@ class MainFrame : public DocumentFrame {
   const char* WindowClassName() const override { return "MIRXMAIN"; }
 
   // Set-up, once the platform's main window and MDI area exist: restores the
-  // desktop from the settings file, or opens one empty, untitled, maximized
-  // document when nothing could be read.
-  void SetUp();
+  // desktop from the settings file and opens `files` (bytes, full paths)
+  // after it, as OpenFiles does. When no desktop could be read (a first
+  // start), the files open instead of the one empty, untitled document, the
+  // first of them maximized as that document would have been; that
+  // document is made only when none of them got a window.
+  void SetUp(const std::vector<std::string>& files = {});
 
   // A new document whose parent is the frame; no screen window yet.
   std::unique_ptr<DocumentWindow> MakeDocument();
@@ -46,8 +49,10 @@ class MainFrame : public DocumentFrame {
   // Opens each file (bytes, a full path) in a new document window, as Open
   // does once its name is chosen, in order, so that the last one is active.
   // Used for the files named on the command line (after the desktop is
-  // restored) and for files dropped on the main window. Stops when a window
-  // cannot be created and the user chose to end the program.
+  // restored) and for files dropped on the main window. When the only
+  // window is an untitled, empty glossary that nothing was done in, the
+  // files take its place: it closes once one of them has a window. Stops
+  // when a window cannot be created and the user chose to end the program.
   void OpenFiles(const std::vector<std::string>& paths);
 
   // A menu or accelerator command: the active document first, then the frame.
@@ -115,6 +120,12 @@ class MainFrame : public DocumentFrame {
   // "Application Error" box, the document destroyed and null.
   DocumentWindow* CreateDocumentWindow(std::unique_ptr<DocumentWindow> document);
   std::vector<DocumentWindow*> DocumentsOldestFirst() const;
+  // The only document, when it is untitled, empty and untouched (no edit
+  // made or taken back, not modified); else null.
+  DocumentWindow* UntouchedOnlyDocument() const;
+  // Opens each file in a new window (the first that gets one maximized
+  // when asked); true when any of them got a window.
+  bool OpenEach(const std::vector<std::string>& paths, bool maximizeFirst);
   void SaveAll();
   void CloseAll();
   // Settings file: reads the documents and adopts them; creates the screen

@@ -137,36 +137,104 @@ ProgramNames ComputeProgramNames(const std::string& exePath,
   return names;
 }
 
-std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
-                                          const std::string& cwd) {
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--" && !optionsEnded) {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument.empty()) continue;
-    // Only "." and repeated separators are tidied away: a ".." is left to the
-    // system, which knows whether the folder before it is a link.
-    std::string name = argument;
-    if (name.front() != '/') name = WithSeparator(cwd.empty() ? "/" : cwd) + name;
-    std::string tidy;
-    std::string_view rest(name);
-    while (!rest.empty()) {
-      const std::size_t slash = rest.find('/');
-      const std::string_view part = rest.substr(0, slash);
-      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-      if (part.empty() || part == ".") continue;
-      tidy += '/';
-      tidy += part;
-    }
-    // A name that ends in a separator names a folder; it stays one, so that
-    // opening it fails as it should.
-    if (name.back() == '/') tidy += '/';
-    files.push_back(tidy.empty() ? std::string("/") : tidy);
+namespace {
+
+// A full name for a word of the command line. Only "." and repeated
+// separators are tidied away: a ".." is left to the system, which knows
+// whether the folder before it is a link.
+std::string CommandLineFile(const std::string& argument, const std::string& cwd) {
+  std::string name = argument;
+  if (name.front() != '/') name = WithSeparator(cwd.empty() ? "/" : cwd) + name;
+  std::string tidy;
+  std::string_view rest(name);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    tidy += '/';
+    tidy += part;
   }
-  return files;
+  // A name that ends in a separator names a folder; it stays one, so that
+  // opening it fails as it should.
+  if (name.back() == '/') tidy += '/';
+  return tidy.empty() ? std::string("/") : tidy;
+}
+
+// "--he" and "--help" name --help; "--" alone names no option.
+bool AbbreviatesOption(std::string_view word, std::string_view option) {
+  return word.size() > 2 && word.size() <= option.size() && option.starts_with(word);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& cwd) {
+  CommandLine line;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.empty()) continue;
+    if (!optionsEnded && argument.front() == '-') {
+      if (argument == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      // Both start with "--h" or "--v": no word is ambiguous between them.
+      if (AbbreviatesOption(argument, "--help")) {
+        line.action = CommandLine::Action::Help;
+      } else if (AbbreviatesOption(argument, "--version")) {
+        line.action = CommandLine::Action::Version;
+      } else if (argument == "-session" && i + 1 < arguments.size()) {
+        line.qtArguments.push_back(argument);
+        line.qtArguments.push_back(arguments[++i]);
+        continue;
+      } else {
+        line.action = CommandLine::Action::Usage;
+        line.badOption = argument;
+      }
+      line.files.clear();
+      line.qtArguments.clear();
+      return line;
+    }
+    line.files.push_back(CommandLineFile(argument, cwd));
+  }
+  return line;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program + " [FILE...]\n" + "  or:  " + program +
+         " --help | --version\n"
+         "Mirexa edits glossaries of short keys (*.MRX files), each in a window of its\n"
+         "own. It brings back the windows that were open when it last ended, then opens\n"
+         "each FILE in a new window; a FILE that does not exist yet opens as a new,\n"
+         "empty glossary.\n"
+         "\n"
+         "      --help     show this help and exit\n"
+         "      --version  show the version and exit\n"
+         "      --         end the options: every word after it names a FILE\n"
+         "                 (" +
+         program +
+         " -- -odd.mrx)\n"
+         "\n"
+         "Environment:\n"
+         "  SETTING  the directory of the settings file; without it, or when it names\n"
+         "           nothing that exists, the settings file lies beside the program\n"
+         "\n"
+         "Files:\n"
+         "  MIREXA.SET  the settings file, named after the program: the glossaries\n"
+         "              that were open, their windows and the font; started from\n"
+         "              the desktop's menu, the program keeps it in ~/.config/mirexa\n"
+         "  $XDG_STATE_HOME/mirexa (else ~/.local/state/mirexa)\n"
+         "              the journal of saves made in place, which undoes a save\n"
+         "              that was cut short\n"
+         "\n"
+         "Exit status: 0; 1 when there is no display; 2 for an unknown option.\n";
+}
+
+std::string VersionText() { return std::string("mirexa ") + ProgramVersion + "\n"; }
+
+std::string BadOptionText(const std::string& program, const std::string& option) {
+  return program + ": unrecognized option '" + option + "'\n";
 }
 
 void RegisterPersistentTypes(TypeRegistry& registry) { RegisterListViewTypes(registry); }

@@ -24,12 +24,38 @@ ProgramNames ComputeProgramNames(const std::string& exePath,
                                  const std::vector<std::string>& environment,
                                  const std::string& cwd, FileOps& files = SystemFileOps());
 
-// The glossaries named on the command line, as the bytes of their names:
-// `arguments` are the words after the program's own name (those that Qt did
-// not take for itself); a relative name is taken against `cwd`. A first "--"
-// only ends the options and names no file; empty words are passed over.
-std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
-                                          const std::string& cwd);
+// What the command line asks for. The options follow the GNU conventions:
+// "--help" and "--version" (or an unambiguous start of them, "--he") end
+// the program after saying what they say; "--" ends the options, so that
+// every word after it names a file; any other word that starts with "-"
+// is a mistake (Usage). The first option decides. Qt reads none of the
+// words, except "-session ID", with which the desktop's session manager
+// starts the program again (kept in `qtArguments`).
+struct CommandLine {
+  enum class Action { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  // Run: the glossaries named, as the bytes of their names, a relative name
+  // taken against the working directory; empty words are passed over.
+  std::vector<std::string> files;
+  // Usage: the word that was not understood.
+  std::string badOption;
+  // Run: the words to hand to Qt after the program's name.
+  std::vector<std::string> qtArguments;
+};
+
+// `arguments` are the words after the program's own name; `cwd` is the
+// working directory.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& cwd);
+
+// The text of "--help", for a program started as `program` (the last part
+// of its name as typed): what the program is, how it is started, the
+// options, SETTING and where the settings file and the journal live.
+std::string UsageText(const std::string& program);
+// The text of "--version": "mirexa 2.4" and a line break.
+std::string VersionText();
+// The first line for a word that is not an option of the program, before
+// the usage on standard error: "mirexa: unrecognized option '--bogus'".
+std::string BadOptionText(const std::string& program, const std::string& option);
 
 // The folder for the journals of in-place saves: $XDG_STATE_HOME/mirexa/,
 // else $HOME/.local/state/mirexa/ (an empty or relative value counts as

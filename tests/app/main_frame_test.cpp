@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -58,6 +60,7 @@ TEST_F(FrameTest, OpenLoadsTheChosenFileIntoANewDocument) {
 // there, in order, the last one active, each read as Open reads it.
 TEST_F(FrameTest, OpenFilesOpensEachInANewWindowTheLastActive) {
   frame->SetUp();
+  AddEntry("KEPT", "An entry: the start-up document is in use");
   const std::string a = Glossary("a.mrx", " ABC     First\r\n");
   const std::string b = Glossary("B.MRX", " X       One\r\n Y       Two\r\n");
   const std::string missing = dir.File("new.mrx");
@@ -65,6 +68,7 @@ TEST_F(FrameTest, OpenFilesOpensEachInANewWindowTheLastActive) {
 
   ASSERT_EQ(frame->Documents().size(), 4u);
   EXPECT_TRUE(frame->Documents()[0]->FileName().empty());  // the start-up document stays
+  EXPECT_EQ(frame->Documents()[0]->OwnedList()->LineCount(), 1);
   const std::vector<std::pair<std::string, int>> expected = {{a, 1}, {missing, 0}, {b, 2}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const DocumentWindow* document = frame->Documents()[i + 1].get();
@@ -81,6 +85,101 @@ TEST_F(FrameTest, OpenFilesOpensEachInANewWindowTheLastActive) {
 
   frame->OpenFiles({});
   EXPECT_EQ(frame->Documents().size(), 4u);
+}
+
+// A first start with files named shows only them, the first maximized as
+// the start-up document would have been; the settings file then holds only
+// them. When none of them gets a window, the start-up document is made.
+TEST_F(FrameTest, FirstStartWithFilesMakesNoUntitledDocument) {
+  const std::string a = Glossary("a.mrx", " ABC     First\r\n");
+  const std::string b = Glossary("b.mrx", " X       One\r\n");
+  const std::string folder = dir.File("folder");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  frame->SetUp({folder, a, b});
+  ASSERT_EQ(frame->Documents().size(), 2u);
+  EXPECT_EQ(frame->DocumentCount, 2);
+  EXPECT_EQ(frame->Documents()[0]->FileName(), a);
+  EXPECT_EQ(frame->Documents()[1]->FileName(), b);
+  // The unreadable folder's window was the first made; the next took its part.
+  EXPECT_TRUE(ElementOf(frame->Documents()[0].get())->maximized);
+  EXPECT_EQ(platform->MdiActive(), ElementOf(frame->Documents()[1].get()));
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  frame->ShutDown();
+
+  NewFrame();
+  frame->SetUp();
+  ASSERT_EQ(frame->Documents().size(), 2u);
+  EXPECT_EQ(frame->Documents()[0]->FileName(), a);
+  EXPECT_EQ(frame->Documents()[1]->FileName(), b);
+
+  // Nothing named opens: the first start's document after all.
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{}, std::vector<std::string>{folder}}) {
+    ASSERT_EQ(std::remove(Names().SettingsFile.c_str()), 0);
+    NewFrame();
+    frame->SetUp(files);
+    ASSERT_EQ(frame->Documents().size(), 1u);
+    EXPECT_TRUE(frame->Documents()[0]->FileName().empty());
+    EXPECT_TRUE(ElementOf(frame->Documents()[0].get())->maximized);
+    frame->ShutDown();
+  }
+}
+
+// Files from outside take the place of a lone untitled, empty glossary that
+// nothing was done in, and of nothing else.
+TEST_F(FrameTest, OpenFilesReplaceOnlyAnUntouchedLoneUntitledDocument) {
+  const std::string a = Glossary("a.mrx", " ABC     First\r\n");
+  const std::string empty = Glossary("empty.mrx", "");
+  const std::string folder = dir.File("folder");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    const char* label;
+    std::function<void()> before;
+    std::vector<std::string> files;
+    bool replaced;
+  } cases[] = {
+      {"the start-up document", [] {}, {a}, true},
+      {"a new document alone",
+       [this] {
+         frame->Command(CmdCloseChildren);
+         frame->Command(CmdFileNew);
+       },
+       {a},
+       true},
+      {"an entry added", [this] { AddEntry("K", "Text"); }, {a}, false},
+      {"an entry added and taken back",
+       [this] {
+         AddEntry("K", "Text");
+         frame->Command(CmdUndo);
+       },
+       {a},
+       false},
+      {"an empty titled glossary",
+       [&] {
+         frame->Command(CmdCloseChildren);
+         OpenDocument(empty);
+       },
+       {a},
+       false},
+      {"a second window", [this] { frame->Command(CmdFileNew); }, {a}, false},
+      {"no file got a window", [] {}, {folder}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    NewFrame();
+    frame->SetUp();
+    c.before();
+    const std::size_t before = frame->Documents().size();
+    const DocumentWindow* first = frame->Documents().front().get();
+    frame->OpenFiles(c.files);
+    const std::size_t opened = c.files == std::vector<std::string>{folder} ? 0 : 1;
+    ASSERT_EQ(frame->Documents().size(), before + opened - (c.replaced ? 1 : 0));
+    EXPECT_EQ(frame->Documents().front().get() == first, !c.replaced);
+    if (opened == 1) {
+      EXPECT_EQ(frame->Documents().back()->FileName(), a);
+      EXPECT_EQ(platform->MdiActive(), ElementOf(frame->Documents().back().get()));
+    }
+  }
 }
 
 // A file from outside tells what Open would tell of it, over its own window.

@@ -12,6 +12,7 @@
 #include "listview/scroll_list_window.h"
 #include "listview/string_list_view.h"
 #include "support/temp_dir.h"
+#include "system/version.h"
 
 namespace mirexa {
 namespace {
@@ -183,7 +184,7 @@ TEST(RegisterPersistentTypes, RegistersTheListViewTypesOnly) {
   EXPECT_FALSE(registry.IsRegistered(10105));
 }
 
-TEST(CommandLineFiles, NamesBecomeFullPathsWithTheirBytes) {
+TEST(ParseCommandLine, NamesBecomeFullPathsWithTheirBytes) {
   const struct {
     const char* label;
     std::vector<std::string> arguments;
@@ -197,14 +198,71 @@ TEST(CommandLineFiles, NamesBecomeFullPathsWithTheirBytes) {
       {"dots and doubled separators tidied", {"./x//y/./z.mrx"}, {"/work/here/x/y/z.mrx"}},
       {"'..' left to the system (links)", {"../up.mrx"}, {"/work/here/../up.mrx"}},
       {"bytes that are not UTF-8 kept", {"caf\xe9.MRX"}, {"/work/here/caf\xe9.MRX"}},
-      {"a first '--' ends the options",
-       {"--", "--", "-x.mrx"},
-       {"/work/here/--", "/work/here/-x.mrx"}},
+      {"after '--' every word is a name, options too",
+       {"a.mrx", "--", "--", "-odd.mrx", "--help", "-"},
+       {"/work/here/a.mrx", "/work/here/--", "/work/here/-odd.mrx", "/work/here/--help",
+        "/work/here/-"}},
       {"empty words passed over", {"", "a.mrx"}, {"/work/here/a.mrx"}},
       {"a folder stays a folder", {"dir/"}, {"/work/here/dir/"}},
+      {"the session manager's words are no names",
+       {"a.mrx", "-session", "10abc_1", "b.mrx"},
+       {"/work/here/a.mrx", "/work/here/b.mrx"}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CommandLineFiles(c.arguments, "/work/here"), c.expected) << c.label;
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments, "/work/here");
+    EXPECT_EQ(line.action, CommandLine::Action::Run) << c.label;
+    EXPECT_EQ(line.files, c.expected) << c.label;
+  }
+  EXPECT_EQ(ParseCommandLine({"-session", "10abc_1"}, "/").qtArguments,
+            (std::vector<std::string>{"-session", "10abc_1"}));
+  EXPECT_TRUE(ParseCommandLine({"a.mrx"}, "/").qtArguments.empty());
+}
+
+// The first option decides; whatever it asks, no file is opened.
+TEST(ParseCommandLine, OptionsEndTheProgramAndOpenNothing) {
+  using Action = CommandLine::Action;
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    Action action;
+    std::string badOption;
+  } cases[] = {
+      {"--help", {"--help"}, Action::Help, ""},
+      {"--version", {"--version"}, Action::Version, ""},
+      {"an unambiguous start of an option", {"--he"}, Action::Help, ""},
+      {"the shortest start", {"--v"}, Action::Version, ""},
+      {"after files, the files are not opened", {"a.mrx", "--help"}, Action::Help, ""},
+      {"the first option wins", {"--version", "--help", "--bogus"}, Action::Version, ""},
+      {"a mistake before --help", {"--bogus", "--help"}, Action::Usage, "--bogus"},
+      {"a short option", {"-h"}, Action::Usage, "-h"},
+      {"a Qt option", {"-platform", "offscreen"}, Action::Usage, "-platform"},
+      {"a lone dash", {"a.mrx", "-"}, Action::Usage, "-"},
+      {"an option with a value it does not take", {"--help=all"}, Action::Usage, "--help=all"},
+      {"longer than the option", {"--helpme"}, Action::Usage, "--helpme"},
+      {"-session without its value", {"-session"}, Action::Usage, "-session"},
+      {"an option before '--'", {"--x", "--", "a.mrx"}, Action::Usage, "--x"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments, "/work/here");
+    EXPECT_EQ(line.action, c.action) << c.label;
+    EXPECT_EQ(line.badOption, c.badOption) << c.label;
+    EXPECT_TRUE(line.files.empty()) << c.label;
+    EXPECT_TRUE(line.qtArguments.empty()) << c.label;
+  }
+}
+
+TEST(ParseCommandLine, TextsNameTheProgramItsVersionAndItsFiles) {
+  EXPECT_EQ(VersionText(), std::string("mirexa ") + ProgramVersion + "\n");
+  EXPECT_EQ(BadOptionText("mx", "--bogus"), "mx: unrecognized option '--bogus'\n");
+  const std::string usage = UsageText("mx");
+  EXPECT_TRUE(usage.starts_with("Usage: mx [FILE...]\n")) << usage;
+  for (const char* part : {"--help", "--version", "mx -- -odd.mrx", "SETTING", "MIREXA.SET",
+                           "~/.config/mirexa", "$XDG_STATE_HOME/mirexa", "~/.local/state/mirexa"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  // Fits a terminal of 80 columns.
+  std::size_t begin = 0;
+  for (std::size_t end; (end = usage.find('\n', begin)) != std::string::npos; begin = end + 1)
+    EXPECT_LE(end - begin, 79u) << usage.substr(begin, end - begin);
 }
 
 }  // namespace

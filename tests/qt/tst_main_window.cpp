@@ -1036,7 +1036,8 @@ void MainWindowTest::cancelledSessionEndGivesBackTheUsualClose() {
 }
 
 // Files dropped from a file manager open as those named on the command line:
-// local files only, their names' bytes kept, the last one active.
+// local files only, their names' bytes kept, the last one active; dropped on
+// the first start's untouched document, they replace it.
 void MainWindowTest::droppedFilesOpenInNewWindows() {
   const QByteArray folder = QFile::encodeName(dir_->path());
   const QByteArray plain = folder + "/dropped.mrx";
@@ -1061,13 +1062,17 @@ void MainWindowTest::droppedFilesOpenInNewWindows() {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window_.get(), &drop);
   QVERIFY(drop.isAccepted());
-  QTRY_COMPARE(app_->Frame().DocumentCount, 3);
+  // They take the place of the untouched start-up document, maximized as it was.
+  QTRY_COMPARE(app_->Frame().DocumentCount, 2);
+  QCOMPARE(Children().size(), 2);
 
-  QCOMPARE(Document(1)->FileName(), plain.toStdString());
-  QCOMPARE(Document(1)->OwnedList()->LineCount(), 2);
-  QCOMPARE(Document(2)->FileName(), latin.toStdString());
-  QCOMPARE(Document(2)->OwnedList()->LineCount(), 1);
-  QCOMPARE(platform_->MdiActive(), Document(2)->Element());
+  QCOMPARE(Document(0)->FileName(), plain.toStdString());
+  QCOMPARE(Document(0)->OwnedList()->LineCount(), 2);
+  QCOMPARE(Document(1)->FileName(), latin.toStdString());
+  QCOMPARE(Document(1)->OwnedList()->LineCount(), 1);
+  QCOMPARE(platform_->MdiActive(), Document(1)->Element());
+  QVERIFY(window_->MdiArea()->currentSubWindow() != nullptr &&
+          window_->MdiArea()->currentSubWindow()->isMaximized());
 
   // Nothing local: the drop is refused.
   QMimeData remote;
