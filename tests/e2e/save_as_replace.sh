@@ -1,7 +1,8 @@
 #!/bin/sh
 # Save As to the name of a file that exists, with real keys: Qt's file
 # dialog asks whether to replace it, No the default; No goes back to the
-# dialog and leaves the file alone, Yes writes the glossary over it.
+# dialog and leaves the file alone, Yes (its letter y) writes the glossary
+# over it.
 . "$(dirname "$0")/lib.sh"
 
 glossary="$E2E_DIR/g.mrx"
@@ -29,9 +30,11 @@ e2e_wait "the question gone, the dialog still there" sh -c \
 e2e_expect_bytes "$other" ' OLD     ENTRY\r\n'
 e2e_key Return
 e2e_wait "the question about replacing the file" e2e_has_windows '^File Save As$' 2
-e2e_key alt+y
+e2e_key y
+e2e_wait_no_window '^File Save As$'
 e2e_wait_window "^Mirexa - \\[$other\\]\$"
 e2e_expect_bytes "$other" ' NEW     ENTRY\r\n'
-
-e2e_key alt+x
-e2e_wait_exit
+# The program is stopped with the test: right after the nested boxes of the
+# file dialog, a busy Xvfb and openbox now and then lose the next key
+# (seen with and without this program's own focus handling), which is no
+# part of what is tested here.
