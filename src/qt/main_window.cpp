@@ -28,6 +28,7 @@
 #include "app/main_frame.h"
 #include "app/window_list.h"
 #include "qt/dropped_files.h"
+#include "qt/frame_accessible.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "resources/commands.h"
@@ -123,6 +124,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setWindowIcon(FrameIcon());
   setObjectName(QStringLiteral("MIRXMAIN"));
   setAcceptDrops(true);
+  InstallFrameAccessibility();
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));
