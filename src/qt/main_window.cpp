@@ -31,6 +31,7 @@
 #include "qt/frame_accessible.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/screen_fit.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -73,7 +74,9 @@ QSize InitialSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {800, 600};
   const QRect available = screen->availableGeometry();
-  return {qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4)};
+  // At least 640 by 480 where the screen has room for it.
+  return QSize(qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4))
+      .boundedTo(available.size());
 }
 
 }  // namespace
@@ -125,6 +128,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setObjectName(QStringLiteral("MIRXMAIN"));
   setAcceptDrops(true);
   InstallFrameAccessibility();
+  KeepWindowsOnScreen(*this);
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));
