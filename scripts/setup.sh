@@ -13,17 +13,20 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What building and running the program need: the compiler and build tools,
-# Qt with its SVG plug-ins (the icons), fontconfig, libcsv (import and
-# export of tables) and one fixed-pitch font.
-run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libfontconfig-dev \
-libcsv-dev fonts-dejavu-core"
+# Qt with its SVG plug-ins (the icons) and its Wayland platform (a Wayland
+# desktop runs the program natively), fontconfig, libcsv (import and export
+# of tables) and one fixed-pitch font.
+run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-wayland \
+libfontconfig-dev libcsv-dev fonts-dejavu-core"
 # What the tests add: the test and benchmark libraries, the sanitizers' and
 # fuzzer's compiler, the format checker, a private X server with the tools
 # that drive it, the desktops' file dialogs through Qt's GTK and portal
-# themes (with a session bus for the portal), and the desktop-entry checker.
+# themes (with a session bus for the portal), the desktop-entry checker, a
+# screen reader's view (the accessibility bus and its Python client) and a
+# Wayland compositor that runs without a screen.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
 clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
-qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils"
+qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils at-spi2-core python3-pyatspi weston"
 # Installed without their recommendations.
 test_packages_plain="openbox imagemagick qt6-base-private-dev"
 

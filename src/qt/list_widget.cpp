@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -363,6 +364,12 @@ WindowRect ListWidget::NormalGeometry() const {
     rect = container->geometry();
   }
   return WindowRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+bool ListWidget::KnowsPosition() const {
+  const QWidget* container = Container();
+  if (container == nullptr || !container->isWindow()) return true;
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void ListWidget::TrackContainer(QEvent* event) {
