@@ -2,16 +2,17 @@
 // descriptions have one to three words):
 //
 // - BM_FilterStep: one keystroke's work as the document does it (parse the
-//   text, narrow within the previous rows when the text only grew, map the
-//   current row, hand the rows to the view), over a text typed letter by
-//   letter up to three words ("grow") and erased again ("shrink");
+//   text and hand it to the view, which narrows within its previous rows
+//   when the text only grew and keeps the current entry), over a text typed
+//   letter by letter up to three words ("grow") and erased again ("shrink");
 // - BM_PlainScan: the yardstick, a plain case-folding substring scan of
 //   every line for the same texts, each taken as one string;
-// - BM_Paint: a paint of the list widget showing all rows and showing a
-//   narrowed list (every second entry), at the same window size.
+// - BM_Paint: a paint of the list widget showing all rows in list order and
+//   showing them in another order (last entry first), so through the view's
+//   map, at the same window size.
 //
 // Run both pairs in one run and compare: FilterStep / PlainScan for each
-// sequence, Paint/narrowed / Paint/full.
+// sequence, Paint/mapped / Paint/full.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,10 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "document/entry_filter.h"
+#include "document/entry_view.h"
 #include "entry/entry_list.h"
 #include "entry/windows_1252.h"
-#include "listview/string_list_view.h"
+#include "listview/scroll_list_window.h"
 #include "qt/list_widget.h"
 
 namespace {
@@ -80,25 +83,17 @@ const std::vector<std::string>& Sequence(int which) {
   return which == 0 ? grow : shrink;
 }
 
-// A view over the glossary, as a document window holds it.
+// A document over the glossary and a view of it, as a document window
+// holds them.
 struct Glossary {
-  Glossary() : view(nullptr, "bench", MakeGlossary()) {}
-  mirexa::StringListView view;
-  mirexa::FilterQuery shown;
+  Glossary() { document.SetList(MakeGlossary()); }
+  mirexa::Document document;
+  mirexa::EntryView view{document};
 };
 
 // One keystroke in the filter, as the document window takes it.
 void FilterStep(Glossary& g, const std::string& text) {
-  const int current = g.view.MapToSource(g.view.CurrentRow());
-  mirexa::FilterQuery query = mirexa::FilterQuery::Parse(text, false);
-  const mirexa::EntryList& list = *g.view.OwnedList();
-  std::vector<int> rows = g.view.Narrowed() && query.Narrows(g.shown)
-                              ? mirexa::FilterEntries(list, query, &g.view.ShownIndices())
-                              : mirexa::FilterEntries(list, query);
-  const auto it = std::lower_bound(rows.begin(), rows.end(), current);
-  const int row = it != rows.end() && *it == current ? static_cast<int>(it - rows.begin()) : 0;
-  g.view.ShowOnlyRows(std::move(rows), row);
-  g.shown = std::move(query);
+  g.view.SetFilter(mirexa::FilterQuery::Parse(text, false));
 }
 
 void BM_FilterStep(benchmark::State& state) {
@@ -109,8 +104,8 @@ void BM_FilterStep(benchmark::State& state) {
     state.PauseTiming();
     // Every round starts where the sequence does: grown from the whole
     // list, or erased from the full text.
-    g.view.ShowAllRows(g.view.RowCount() / 2);
-    g.shown = mirexa::FilterQuery();
+    g.view.ClearFilter();
+    g.view.SetCurrentRow(g.view.RowCount() / 2);
     if (state.range(0) == 1) FilterStep(g, Growing().back());
     state.ResumeTiming();
     for (const std::string& text : texts) FilterStep(g, text);
@@ -148,7 +143,7 @@ bool PlainContains(std::string_view line, const std::string& needle) {
 void BM_PlainScan(benchmark::State& state) {
   const std::vector<std::string>& texts = Sequence(static_cast<int>(state.range(0)));
   Glossary g;
-  const mirexa::EntryList& list = *g.view.OwnedList();
+  const mirexa::EntryList& list = *g.document.List();
   long steps = 0;
   std::size_t hits = 0;
   for (auto _ : state) {
@@ -170,18 +165,28 @@ void BM_PlainScan(benchmark::State& state) {
 BENCHMARK(BM_FilterStep)->ArgName("shrink")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScan)->ArgName("shrink")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A paint of all 16380 rows (0) and of every second entry (1), the current
-// row in the middle either way.
+// The list window over a view, as the document window shows it.
+class ViewWindow : public mirexa::ScrollListWindow {
+ public:
+  explicit ViewWindow(mirexa::EntryView& view) : ScrollListWindow(nullptr, "bench"), view_(view) {
+    SetLastRow(view_.RowCount() - 1);
+  }
+  mirexa::EntryLine GetLine(int row) override { return mirexa::EntryLine(view_.LineAt(row)); }
+
+ private:
+  mirexa::EntryView& view_;
+};
+
+// A paint of all 16380 rows in list order (0) and last entry first (1),
+// the current row in the middle either way.
 void BM_Paint(benchmark::State& state) {
   Glossary g;
-  if (state.range(0) == 1) {
-    std::vector<int> rows;
-    for (int i = 0; i < kEntries; i += 2) rows.push_back(i);
-    g.view.ShowOnlyRows(std::move(rows), 0);
-  }
-  g.view.RowFont().FontSpec.height = 15;
-  g.view.SetCurrentRow(g.view.RowCount() / 2);
-  mirexa::ListWidget widget(g.view);
+  if (state.range(0) == 1)
+    g.view.SetOrder([](std::string_view a, std::string_view b) { return a > b; });
+  ViewWindow window(g.view);
+  window.RowFont().FontSpec.height = 15;
+  window.SetCurrentRow(g.view.RowCount() / 2);
+  mirexa::ListWidget widget(window);
   widget.resize(640, 480);
   widget.show();
   for (int i = 0; i < 4; ++i) {
@@ -193,6 +198,6 @@ void BM_Paint(benchmark::State& state) {
   state.counters["rows"] = g.view.RowCount();
 }
 
-BENCHMARK(BM_Paint)->ArgName("narrowed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint)->ArgName("mapped")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

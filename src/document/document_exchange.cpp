@@ -43,7 +43,7 @@ std::string ExportNameFor(const std::string& fileName) {
 }  // namespace
 
 void DocumentWindow::ImportFile() {
-  EntryList* list = OwnedList();
+  const EntryList* list = OwnedList();
   if (list == nullptr) return;
   std::string path = DialogStart("");
   if (!ChooseFile(FileDialogKind::Open, "Import", path, TablePatterns)) return;
@@ -89,14 +89,16 @@ void DocumentWindow::ImportFile() {
   // As after a merge: the entry that was current stays current.
   const EntryLine current = GetLine(CurrentRow());
   const int indexBefore = MapToSource(CurrentRow());
-  ImportChange change = ApplyImport(preview, choice, *list);
-  if (change.Empty()) return;
+  ImportChange change;
+  const bool imported = document_.Change([&](EntryList& glossary) {
+    change = ApplyImport(preview, choice, glossary);
+    return !change.Empty();
+  });
+  if (!imported) return;
   KeepEntryCurrent(current.View());
   // Undone, the import takes out what it put in and puts back what it
   // replaced: one step however many rows it brought.
-  history_.Record(EntryEdit("Import", std::move(change.added), std::move(change.removed)),
-                  indexBefore, MapToSource(CurrentRow()));
-  SetModified(true);
+  RecordStep(EntryEdit("Import", std::move(change.added), std::move(change.removed)), indexBefore);
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
@@ -105,7 +107,7 @@ void DocumentWindow::ExportFile() {
   if (list == nullptr || list->LineCount() == 0) return;
   // As Save As: the remembered folder with the suggested name; before any
   // file was chosen, beside the glossary's file.
-  const std::string suggested = ExportNameFor(fileName_);
+  const std::string suggested = ExportNameFor(FileName());
   std::string path =
       frame_.DialogFolder().empty() ? suggested : DialogStart(FileNamePart(suggested));
   if (!ChooseFile(FileDialogKind::Save, "Export", path, TablePatterns)) return;

@@ -1,5 +1,6 @@
 // The document window: file commands, modified mark and caption, the entry
-// editing commands, the searches and the document's command availability.
+// editing commands, the searches and the filter over its document and view,
+// and the document's command availability.
 #include "document/document_window.h"
 
 #include <algorithm>
@@ -46,11 +47,10 @@ std::string BufferText(const char* buffer, int size) {
 }  // namespace
 
 DocumentWindow::DocumentWindow(DocumentFrame& frame)
-    : StringListView(&frame, "", std::make_unique<EntryList>()), frame_(frame) {
+    : StringListView(&frame, "", nullptr), frame_(frame), view_(document_, [this] { ShowRows(); }) {
   RowFont().FontSpec.height = DocumentFontHeight;
   Attr.style |= DocumentWindowStyle;
   Flags |= WfMdiChild;
-  fileName_.clear();
   ++frame_.DocumentCount;
   // The only document takes the whole MDI area.
   if (frame_.DocumentCount == 1) Attr.style |= WsMaximize;
@@ -58,38 +58,39 @@ DocumentWindow::DocumentWindow(DocumentFrame& frame)
 }
 
 DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
-    : StringListView(stream), frame_(frame) {
+    : StringListView(stream), frame_(frame), view_(document_, [this] { ShowRows(); }) {
   SetParent(&frame);
 
   std::array<char, FileNameFieldSize> field{};
   stream.ReadBytes(field.data(), field.size());
   const auto length = static_cast<std::uint8_t>(field[0]);
   const std::string_view stored(field.data() + 1, MaxClassicNameLength);
+  std::string name;
   if (stream.Status() != StreamOk) {
     // A damaged record names nothing; the frame reports the stream's state.
-    fileName_.clear();
   } else if (length == LongNameMark) {
     const std::string& caption = Title();
     if (caption.size() > MaxClassicNameLength &&
         caption.compare(0, MaxClassicNameLength, stored) == 0)
-      fileName_ = caption;
+      name = caption;
     else
-      fileName_ = std::string(stored);
+      name = std::string(stored);
   } else {
-    fileName_ = std::string(stored.substr(0, std::min<std::size_t>(length, MaxClassicNameLength)));
+    name = std::string(stored.substr(0, std::min<std::size_t>(length, MaxClassicNameLength)));
   }
+  document_.SetFileName(std::move(name));
 
   // There is no screen window yet, so a read error is shown without an owner.
   ReadReport report;
-  if (fileName_.empty())
+  if (FileName().empty())
     SetList(std::make_unique<EntryList>());
   else
-    SetList(LoadEntryFile(fileName_, *this, &report));
-  partial_ = report.partial;
+    SetList(LoadEntryFile(FileName(), *this, &report));
+  document_.SetPartial(report.partial);
   // A file that could not be read gets no window; the frame keeps the
   // record, which is no document that counts.
   unreadable_ = report.status == ReadStatus::Unreadable;
-  RememberDiskIdentity();
+  document_.RememberDiskIdentity();
   // The stored attributes stay as they are: a restored window comes back as it stood.
   if (!unreadable_) ++frame_.DocumentCount;
   ResetState();
@@ -97,7 +98,6 @@ DocumentWindow::DocumentWindow(ObjectStream& stream, DocumentFrame& frame)
 
 DocumentWindow::~DocumentWindow() {
   SetList(nullptr);
-  fileName_.clear();
   if (!unreadable_) --frame_.DocumentCount;
 }
 
@@ -107,14 +107,15 @@ void DocumentWindow::Persist(ObjectStream& stream) {
   SetList(nullptr);
   // A name too long for the field rides in the caption (see LongNameMark);
   // the caption itself is rebuilt on restore, so nothing is lost by that.
-  const bool longName = fileName_.size() > MaxClassicNameLength;
-  if (longName) SetStoredTitle(fileName_);
+  const std::string& name = FileName();
+  const bool longName = name.size() > MaxClassicNameLength;
+  if (longName) SetStoredTitle(name);
   StringListView::Persist(stream);
 
   std::array<char, FileNameFieldSize> field{};
-  const std::size_t stored = std::min(fileName_.size(), MaxClassicNameLength);
+  const std::size_t stored = std::min(name.size(), MaxClassicNameLength);
   field[0] = static_cast<char>(longName ? LongNameMark : static_cast<std::uint8_t>(stored));
-  std::memcpy(field.data() + 1, fileName_.data(), stored);
+  std::memcpy(field.data() + 1, name.data(), stored);
   stream.WriteBytes(std::string_view(field.data(), field.size()));
 }
 
@@ -126,14 +127,35 @@ void DocumentWindow::DefaultAction(int /*row*/) { ChangeEntry(); }
 
 void DocumentWindow::SetList(std::unique_ptr<EntryList> list) {
   const bool wasOpen = filterOpen_;
-  filterOpen_ = false;
-  filterText_.clear();
-  filterRepeatedKeys_ = false;
-  shownQuery_ = FilterQuery();
-  // The steps belong to the list they were made on.
-  history_.Clear();
-  StringListView::SetList(std::move(list));
+  ForgetFilter();
+  view_.ClearFilter();
+  document_.SetList(std::move(list));
+  // A new list is shown from its top.
+  ResetView();
+  UpdateScrollBars();
   if (wasOpen) NotifyFilter(false);
+}
+
+EntryLine DocumentWindow::GetLine(int row) { return EntryLine(view_.LineAt(row)); }
+
+void DocumentWindow::SetCurrentRow(int row) {
+  StringListView::SetCurrentRow(row);
+  view_.SetCurrentRow(CurrentRow());
+}
+
+void DocumentWindow::SetTopAndCurrentRow(int row) {
+  StringListView::SetTopAndCurrentRow(row);
+  view_.SetCurrentRow(CurrentRow());
+}
+
+void DocumentWindow::ShowRows() {
+  StringListView::SetLastRow(view_.RowCount() - 1);
+  // A whole list that lost its last entry keeps the current row of -1 that
+  // the last row's clamp gives, as the classic window does; a filter that
+  // shows nothing has its first row current.
+  if (view_.RowCount() > 0 || view_.Filtered()) StringListView::SetCurrentRow(view_.CurrentRow());
+  // The rows show other entries even where their number stays the same.
+  RedrawList();
 }
 
 bool DocumentWindow::OnCharacters(std::string_view typed) {
@@ -149,10 +171,9 @@ bool DocumentWindow::OnCharacters(std::string_view typed) {
   }
   // A blank alone narrows nothing: it does not open the bar.
   if (!filterOpen_ && typed.find_first_not_of(' ') == std::string_view::npos) return false;
-  const int current = MapToSource(CurrentRow());
   filterOpen_ = true;
   filterText_ += typed.substr(0, MaxFilterText - std::min(MaxFilterText, filterText_.size()));
-  ApplyFilter(current);
+  ApplyFilter();
   NotifyFilter(true);
   return true;
 }
@@ -160,15 +181,15 @@ bool DocumentWindow::OnCharacters(std::string_view typed) {
 Platform& DocumentWindow::GetPlatform() { return frame_.GetPlatform(); }
 
 bool DocumentWindow::QueryClose() {
-  if (!modified_) return true;
+  if (!IsModified()) return true;
   const DialogResult answer = GetPlatform().AppMessageBox(
-      Element(), "Save changes?\r\r" + fileName_, Names().ExeName, MbQuestion);
+      Element(), "Save changes?\r\r" + FileName(), Names().ExeName, MbQuestion);
   if (answer == IdYes) {
     // An untitled window that holds nothing has nothing to save.
     const EntryList* list = OwnedList();
-    if (fileName_.empty() && (list == nullptr || list->LineCount() == 0)) return true;
+    if (FileName().empty() && (list == nullptr || list->LineCount() == 0)) return true;
     SaveFile();
-    return !modified_;
+    return !IsModified();
   }
   return answer == IdNo;
 }
@@ -177,35 +198,28 @@ void DocumentWindow::ResetState() {
   searchKey_.clear();
   searchText_.clear();
   searchKind_ = SearchKindValue::None;
-  modified_ = false;
-  history_.SetClean();
-  SetWindowCaption(fileName_);
+  document_.SetModified(false);
+  ShowCaption();
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
 void DocumentWindow::ClearDocument() {
-  fileName_.clear();
-  diskIdentity_ = {};
-  partial_ = false;
+  document_.SetFileName({});
+  document_.ForgetDisk();
   SetList(std::make_unique<EntryList>());
   ResetState();
 }
 
 void DocumentWindow::SetModified(bool modified) {
-  // Cleared after a complete write: the list now is what the file holds.
-  if (!modified) history_.SetClean();
-  ShowModified(modified);
+  // Cleared after a complete write: the list now is what the file holds,
+  // and the document marks its history so.
+  if (!document_.SetModified(modified)) return;
+  if (modified) RedrawList();
+  ShowCaption();
 }
 
-void DocumentWindow::ShowModified(bool modified) {
-  if (modified_ == modified) return;
-  modified_ = modified;
-  if (modified) {
-    RedrawList();
-    SetWindowCaption("<" + fileName_ + ">");
-  } else {
-    SetWindowCaption(fileName_);
-  }
+void DocumentWindow::ShowCaption() {
+  SetWindowCaption(IsModified() ? "<" + FileName() + ">" : FileName());
 }
 
 std::string DocumentWindow::DialogStart(std::string_view name) const {
@@ -232,58 +246,52 @@ bool DocumentWindow::OpenNamedFile(std::string path) {
   // The box has said why; the document stays as it was.
   if (report.status == ReadStatus::Unreadable) return false;
   ClearDocument();
-  fileName_ = std::move(path);
+  document_.SetFileName(std::move(path));
   SetList(std::move(list));
-  partial_ = report.partial;
-  RememberDiskIdentity();
+  document_.SetPartial(report.partial);
+  document_.RememberDiskIdentity();
   ResetState();
   return true;
 }
 
 void DocumentWindow::KeepEntryCurrent(std::string_view line) {
-  EntryList* list = OwnedList();
-  if (list == nullptr) return;
-  const LocateResult where = list->LocateLine(line);
-  if (Narrowed()) {
-    // The entry is still there and still matches; without it the first
-    // shown row becomes current.
-    std::vector<int> shown = FilterEntries(*list, shownQuery_);
-    const auto it = std::lower_bound(shown.begin(), shown.end(), where.index);
-    const int row = where.found && it != shown.end() && *it == where.index
-                        ? static_cast<int>(it - shown.begin())
-                        : 0;
-    ShowOnlyRows(std::move(shown), row);
-    NotifyFilter(false);
-  } else {
-    SetLastRow(list->LineCount() - 1);
-    SetCurrentRow(where.found ? where.index : 0);
-    if (filterOpen_) NotifyFilter(false);
-  }
+  // The view kept its current entry through the change; only where it is
+  // gone or hidden does the first row become current.
+  const LocateResult where = OwnedList()->LocateLine(line);
+  const int row = where.found ? view_.MapFromSource(where.index) : -1;
+  SetCurrentRow(row < 0 ? 0 : row);
+  if (filterOpen_) NotifyFilter(false);
+}
+
+void DocumentWindow::RecordStep(EntryEdit step, int indexBefore) {
+  document_.History().Record(std::move(step), indexBefore, MapToSource(CurrentRow()));
+  SetModified(true);
 }
 
 void DocumentWindow::MergeFile() {
-  EntryList* list = OwnedList();
-  if (list == nullptr) return;
+  if (OwnedList() == nullptr) return;
   std::string path = DialogStart(GlossaryPattern);
   if (!ChooseFile(FileDialogKind::Open, "File Merge", path)) return;
   const EntryLine current = GetLine(CurrentRow());
   const int indexBefore = MapToSource(CurrentRow());
-  const int countBefore = list->LineCount();
   LineBatch added;
-  ReadEntryFile(path, *list, *this, SystemFileOps(), &added);
-  if (list->LineCount() <= countBefore) return;
+  const bool merged = document_.Change([&](EntryList& list) {
+    const int countBefore = list.LineCount();
+    ReadEntryFile(path, list, *this, SystemFileOps(), &added);
+    return list.LineCount() > countBefore;
+  });
+  if (!merged) return;
 
   KeepEntryCurrent(current.View());
   // Undone, the merge takes out what it put in.
-  history_.Record(EntryEdit("Merge", std::move(added), {}), indexBefore, MapToSource(CurrentRow()));
-  SetModified(true);
+  RecordStep(EntryEdit("Merge", std::move(added), {}), indexBefore);
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
 void DocumentWindow::SaveFile() {
   const EntryList* list = OwnedList();
   if (list == nullptr) return;
-  if (fileName_.empty()) {
+  if (FileName().empty()) {
     // An untitled window that holds nothing has nothing to save.
     if (list->LineCount() > 0) SaveFileAs();
     return;
@@ -301,55 +309,48 @@ void DocumentWindow::SaveFileAs() {
   // The dialog starts in the remembered folder with the document's own name
   // preselected; before any file was chosen, beside the document's file.
   std::string path =
-      frame_.DialogFolder().empty() ? fileName_ : DialogStart(FileNamePart(fileName_));
+      frame_.DialogFolder().empty() ? FileName() : DialogStart(FileNamePart(FileName()));
   if (!ChooseFile(FileDialogKind::Save, "File Save As", path)) return;
   // Another name is a file the document never saw; the dialog has asked
   // about replacing it.
-  if (path == fileName_ && !MayOverwrite()) return;
-  if (path != fileName_) {
-    // The window never saw that file: nothing of it is left out.
-    diskIdentity_ = {};
-    partial_ = false;
-  }
-  fileName_ = path;
+  if (path == FileName() && !MayOverwrite()) return;
+  // The window never saw that file: nothing of it is left out.
+  if (path != FileName()) document_.ForgetDisk();
+  document_.SetFileName(path);
   WriteToFile(*list);
 
   // As ResetState, but the modified mark stays what the write left.
   searchKey_.clear();
   searchText_.clear();
   searchKind_ = SearchKindValue::None;
-  SetWindowCaption(modified_ ? "<" + fileName_ + ">" : fileName_);
+  ShowCaption();
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
 
 bool DocumentWindow::MayOverwrite() {
-  const FileIdentity now = IdentityOf(fileName_);
+  const FileIdentity now = IdentityOf(FileName());
   // A file that vanished is written anew.
   if (!now.exists) return true;
   // A Yes to either question is a Yes to losing what the file holds.
-  if (now != diskIdentity_) return AskOverwrite(ChangedOnDiskQuestion);
-  return !partial_ || AskOverwrite(PartialSaveQuestion);
+  if (now != document_.DiskIdentity()) return AskOverwrite(ChangedOnDiskQuestion);
+  return !Partial() || AskOverwrite(PartialSaveQuestion);
 }
 
 bool DocumentWindow::AskOverwrite(std::string_view question) {
-  return GetPlatform().AppMessageBox(Element(), std::string(question) + "\r\r" + fileName_,
+  return GetPlatform().AppMessageBox(Element(), std::string(question) + "\r\r" + FileName(),
                                      Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
-}
-
-void DocumentWindow::RememberDiskIdentity() {
-  diskIdentity_ = fileName_.empty() ? FileIdentity{} : IdentityOf(fileName_);
 }
 
 void DocumentWindow::WriteToFile(const EntryList& list) {
   // Once the window's lines are the file, nothing of it is left out.
-  if (WriteEntryFile(fileName_, list, *this)) partial_ = false;
+  if (WriteEntryFile(FileName(), list, *this)) document_.SetPartial(false);
   // Whatever is there now, a new file or the old one put back, is this
   // document's doing: the file was the expected one just before.
-  RememberDiskIdentity();
+  document_.RememberDiskIdentity();
 }
 
 void DocumentWindow::AddEntry() {
-  EntryList* list = OwnedList();
+  const EntryList* list = OwnedList();
   if (list == nullptr) return;
   EntryFields fields;
   std::array<TransferField, 2> transfer = {TransferField{fields.key, KeyFieldSize},
@@ -359,21 +360,22 @@ void DocumentWindow::AddEntry() {
   const EntryLine line = FieldsToLine(fields);
   const int indexBefore = MapToSource(CurrentRow());
   EntryEdit step("Add", {}, LineBatch{line});
-  const EditResult result = step.Apply(*list);
+  const EditResult result = document_.Apply(step);
   if (result == EditResult::Full) {
     GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
   // An identical line is not added again (and there is nothing to undo),
   // but it becomes current all the same.
-  const int index = list->LocateLine(line).index;
-  ShowEditedEntry(index);
-  if (result == EditResult::Applied) history_.Record(std::move(step), indexBefore, index);
-  SetModified(true);
+  ShowEditedEntry(list->LocateLine(line).index);
+  if (result == EditResult::Applied)
+    RecordStep(std::move(step), indexBefore);
+  else
+    SetModified(true);
 }
 
 void DocumentWindow::ChangeEntry() {
-  EntryList* list = OwnedList();
+  const EntryList* list = OwnedList();
   if (list == nullptr || RowCount() == 0) return;
   const int index = MapToSource(CurrentRow());
   if (index < 0) return;
@@ -389,20 +391,17 @@ void DocumentWindow::ChangeEntry() {
   if (newLine == oldLine) return;
   // A line equal to another entry merges into it: the list is one shorter.
   EntryEdit step("Change", LineBatch{oldLine}, LineBatch{newLine});
-  if (step.Apply(*list) != EditResult::Applied) {
+  if (document_.Apply(step) != EditResult::Applied) {
     // Only when memory ran out; the entry is never lost.
     GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
     return;
   }
-  const int newIndex = list->LocateLine(newLine).index;
-  ShowEditedEntry(newIndex);
-  history_.Record(std::move(step), index, newIndex);
-  SetModified(true);
-  RedrawList();
+  ShowEditedEntry(list->LocateLine(newLine).index);
+  RecordStep(std::move(step), index);
 }
 
 void DocumentWindow::DeleteEntry() {
-  EntryList* list = OwnedList();
+  const EntryList* list = OwnedList();
   if (list == nullptr || RowCount() == 0) return;
   const int index = MapToSource(CurrentRow());
   if (index < 0) return;
@@ -414,45 +413,29 @@ void DocumentWindow::DeleteEntry() {
   if (GetPlatform().RunModal(Element(), DlgDelete, transfer) != IdOk) return;
 
   EntryEdit step("Delete", LineBatch{list->LineAt(index)}, {});
-  if (step.Apply(*list) != EditResult::Applied) return;
   // The row keeps its index, now the next entry; after the last one the
   // view moves up to the new last row (or -1 when nothing is left).
-  if (Narrowed()) {
-    ShowOnlyRows(FilterEntries(*list, shownQuery_), CurrentRow());
-  } else {
-    SetLastRow(list->LineCount() - 1);
-  }
+  if (document_.Apply(step) != EditResult::Applied) return;
   if (filterOpen_) NotifyFilter(false);
-  history_.Record(std::move(step), index, MapToSource(CurrentRow()));
-  SetModified(true);
+  RecordStep(std::move(step), index);
 }
 
-void DocumentWindow::Undo() {
-  EntryList* list = OwnedList();
-  if (list == nullptr) return;
-  ShowHistoryStep(history_.Undo(*list));
-}
+void DocumentWindow::Undo() { ShowHistoryStep(document_.Undo()); }
 
-void DocumentWindow::Redo() {
-  EntryList* list = OwnedList();
-  if (list == nullptr) return;
-  ShowHistoryStep(history_.Redo(*list));
-}
+void DocumentWindow::Redo() { ShowHistoryStep(document_.Redo()); }
 
 void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
-  EntryList* list = OwnedList();
+  const EntryList* list = OwnedList();
   if (!index.has_value() || list == nullptr) return;
   if (list->LineCount() > 0) {
     // As after an edit: a filter that would hide the entry goes.
     ShowEditedEntry(std::clamp(*index, 0, list->LineCount() - 1));
-  } else if (Narrowed()) {
-    ShowOnlyRows({}, 0);
+  } else if (filterOpen_) {
     NotifyFilter(false);
-  } else {
-    SetLastRow(-1);
-    if (filterOpen_) NotifyFilter(false);
   }
-  ShowModified(!history_.IsClean());
+  // The mark follows the history: set exactly while the list differs from
+  // the file's state.
+  SetModified(!History().IsClean());
   // The rows changed even where their number and the current row did not.
   if (WindowElement* element = Element()) element->Invalidate(true);
 }
@@ -466,8 +449,9 @@ void DocumentWindow::FindKey() {
 
   searchKey_ = BufferText(buffer.data(), KeyFieldSize);
   // Every line begins with a blank and pads its key, so the first line not
-  // below " " + key is the first key that begins with it, or the next one.
-  SetCurrentRow(RowAtOrAfter(list->LocateLine(" " + searchKey_).index));
+  // below " " + key is the first key that begins with it, or the next one:
+  // found in the list, then shown wherever the view has it.
+  SetCurrentRow(view_.RowAtOrAfter(list->LocateLine(" " + searchKey_).index));
   RedrawList();
   searchKind_ = SearchKindValue::Key;
 }
@@ -498,16 +482,11 @@ void DocumentWindow::FindAgain() {
 }
 
 bool DocumentWindow::MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit) {
-  const EntryList* list = OwnedList();
-  const int rows = RowCount();
-  for (int row = CurrentRow() + 1; list != nullptr && row < rows; ++row) {
-    if (hit(list->LineAt(MapToSource(row)))) {
-      SetCurrentRow(row);
-      RedrawList();
-      return true;
-    }
-  }
-  return false;
+  const int row = view_.NextRowWhere(CurrentRow(), hit);
+  if (row < 0) return false;
+  SetCurrentRow(row);
+  RedrawList();
+  return true;
 }
 
 void DocumentWindow::ScanForKey() {
@@ -561,25 +540,21 @@ void DocumentWindow::OpenFilter() {
 void DocumentWindow::SetFilterText(std::string_view text) {
   if (!filterOpen_ || OwnedList() == nullptr) return;
   filterText_ = std::string(text.substr(0, MaxFilterText));
-  ApplyFilter(MapToSource(CurrentRow()));
+  ApplyFilter();
   NotifyFilter(false);
 }
 
 void DocumentWindow::SetFilterRepeatedKeys(bool on) {
   if (!filterOpen_ || OwnedList() == nullptr) return;
   filterRepeatedKeys_ = on;
-  ApplyFilter(MapToSource(CurrentRow()));
+  ApplyFilter();
   NotifyFilter(false);
 }
 
 void DocumentWindow::CloseFilter() {
   if (!filterOpen_) return;
-  const int current = MapToSource(CurrentRow());
-  filterOpen_ = false;
-  filterText_.clear();
-  filterRepeatedKeys_ = false;
-  shownQuery_ = FilterQuery();
-  ShowAllRows(current < 0 ? 0 : current);
+  ForgetFilter();
+  view_.ClearFilter();
   NotifyFilter(false);
 }
 
@@ -589,50 +564,27 @@ FilterState DocumentWindow::Filter() const {
                      list != nullptr ? list->LineCount() : 0};
 }
 
-void DocumentWindow::ApplyFilter(int current) {
-  const EntryList* list = OwnedList();
-  if (list == nullptr) return;
-  FilterQuery query = FilterQuery::Parse(filterText_, filterRepeatedKeys_);
-  if (query.ShowsAll()) {
-    if (Narrowed()) ShowAllRows(current < 0 ? 0 : current);
-  } else {
-    // Typing on narrows the rows shown already; only they can still match.
-    std::vector<int> shown = Narrowed() && query.Narrows(shownQuery_)
-                                 ? FilterEntries(*list, query, &ShownIndices())
-                                 : FilterEntries(*list, query);
-    const auto it = std::lower_bound(shown.begin(), shown.end(), current);
-    const int row = current >= 0 && it != shown.end() && *it == current
-                        ? static_cast<int>(it - shown.begin())
-                        : 0;
-    ShowOnlyRows(std::move(shown), row);
-  }
-  shownQuery_ = std::move(query);
+void DocumentWindow::ApplyFilter() {
+  if (OwnedList() == nullptr) return;
+  view_.SetFilter(FilterQuery::Parse(filterText_, filterRepeatedKeys_));
+}
+
+void DocumentWindow::ForgetFilter() {
+  filterOpen_ = false;
+  filterText_.clear();
+  filterRepeatedKeys_ = false;
 }
 
 void DocumentWindow::ShowEditedEntry(int index) {
-  EntryList* list = OwnedList();
-  if (Narrowed()) {
-    std::vector<int> shown = FilterEntries(*list, shownQuery_);
-    const auto it = std::lower_bound(shown.begin(), shown.end(), index);
-    if (it != shown.end() && *it == index) {
-      const int row = static_cast<int>(it - shown.begin());
-      ShowOnlyRows(std::move(shown), row);
-      NotifyFilter(false);
-      return;
-    }
-    // The filter would hide the entry just edited: it goes, so that the
-    // user sees what the edit did.
-    filterOpen_ = false;
-    filterText_.clear();
-    filterRepeatedKeys_ = false;
-    shownQuery_ = FilterQuery();
-    ShowAllRows(index);
-    NotifyFilter(false);
-    return;
+  // A filter that would hide the entry just edited goes, so that the user
+  // sees what the edit did.
+  const bool hidden = Narrowed() && view_.MapFromSource(index) < 0;
+  if (hidden) {
+    ForgetFilter();
+    view_.ClearFilter();
   }
-  SetLastRow(list->LineCount() - 1);
-  SetCurrentRow(index);
-  if (filterOpen_) NotifyFilter(false);
+  SetCurrentRow(view_.MapFromSource(index));
+  if (hidden || filterOpen_) NotifyFilter(false);
 }
 
 void DocumentWindow::NotifyFilter(bool focusBar) {

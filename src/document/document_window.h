@@ -1,6 +1,10 @@
-// One glossary in its own MDI child: the file commands, the modified mark
-// and caption, the entry editing commands, the searches and the document's
-// part of command availability.
+// One glossary in its own MDI child: the controller between a Document,
+// one EntryView over it and the screen window. It runs the file commands,
+// the entry editing commands, the searches and the live filter on them,
+// shows the modified mark in the caption and takes the document's part of
+// command availability. The data lives in the document, the rows in the
+// view; the window's own list (StringListView's) stays empty, and its
+// rows and current row mirror the view's.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "document/document.h"
 #include "document/edit_history.h"
 #include "document/entry_filter.h"
+#include "document/entry_view.h"
 #include "entry/entry_file.h"
 #include "listview/string_list_view.h"
 
@@ -40,9 +46,16 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   void CloseWindow() override;
   // Enter and double-click: ChangeEntry on the current row.
   void DefaultAction(int row) override;
-  // A new list (Open, New, restore) is shown whole: the filter closes, and
-  // the history starts anew.
+  // A new list (Open, New, restore) goes to the document and is shown
+  // whole: the filter closes, and the history starts anew.
   void SetList(std::unique_ptr<EntryList> list) override;
+  // The document's list, or null.
+  EntryList* OwnedList() const override { return document_.List(); }
+  // Row n of the view.
+  EntryLine GetLine(int row) override;
+  // The view's current row follows the window's.
+  void SetCurrentRow(int row) override;
+  void SetTopAndCurrentRow(int row) override;
   // A printable character typed in the list opens the filter with it (or
   // adds it to the open filter's text); Esc closes an open filter.
   bool OnCharacters(std::string_view typed) override;
@@ -54,7 +67,7 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   void ClearDocument();
   // Also marks the history's present state as the file's when cleared.
   void SetModified(bool modified) override;
-  bool IsModified() const { return modified_; }
+  bool IsModified() const { return document_.Modified(); }
   // False when the chosen file exists but could not be read (the box has
   // said why, and the document is as it was); true otherwise, also when the
   // question or the dialog was cancelled.
@@ -85,8 +98,10 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // on the whole glossary, as the edits do.
   void Undo();
   void Redo();
-  const EditHistory& History() const { return history_; }
+  const EditHistory& History() const { return document_.History(); }
 
+  // Find Key makes current the first entry at or after the key in key
+  // order that the view shows, whatever the view's order.
   void FindKey();
   void FindDescription();
   void FindAgain();
@@ -104,6 +119,9 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // Shows the whole list again with the same entry current.
   void CloseFilter();
   bool FilterOpen() const { return filterOpen_; }
+  // True while the filter narrows the rows (its text has a word, or the
+  // toggle is on).
+  bool Narrowed() const { return view_.Filtered(); }
   const std::string& FilterText() const { return filterText_; }
   bool FilterRepeatedKeys() const { return filterRepeatedKeys_; }
   // What the filter bar shows.
@@ -127,11 +145,20 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   Platform& GetPlatform() override;
   WindowElement* MessageOwner() override { return Element(); }
 
-  const std::string& FileName() const { return fileName_; }
+  // The rows: the view's.
+  int RowCount() const { return view_.RowCount(); }
+  int MapToSource(int row) const { return view_.MapToSource(row); }
+
+  Document& GetDocument() { return document_; }
+  const Document& GetDocument() const { return document_; }
+  EntryView& View() { return view_; }
+  const EntryView& View() const { return view_; }
+
+  const std::string& FileName() const { return document_.FileName(); }
   // The document's file holds more than the document could read (see
   // ReadReport::partial); cleared once the document has written its file
   // or took another name.
-  bool Partial() const { return partial_; }
+  bool Partial() const { return document_.Partial(); }
   // A restored document whose file exists but could not be read: it gets
   // no screen window and does not count as a document, but its record is
   // written back to the settings file so that it comes back once readable.
@@ -158,21 +185,22 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   bool MayOverwrite();
   // The question, two CR and the file name; Yes/No, No the default.
   bool AskOverwrite(std::string_view question);
-  // Remembers which file the document's name now names.
-  void RememberDiskIdentity();
   // Writes the list to the document's file and remembers the file written.
   void WriteToFile(const EntryList& list);
 
+  // The window's rows and current row from the view's, and a redraw: what
+  // the view calls after a change of its rows.
+  void ShowRows();
   // The scans: makes current the first row below the current one whose line
-  // is a hit, examining rows in ascending order; false when none is.
+  // is a hit, examining the rows down the view; false when none is.
   bool MoveToNextRowWhere(const std::function<bool(std::string_view)>& hit);
-  // Shows the filter's entries, the entry at list index `current` staying
-  // current while it is shown, else the first row. A query that narrows
-  // the shown one looks only at the shown entries.
-  void ApplyFilter(int current);
-  // After an edit of the list while filtered: the filter's entries again,
-  // the entry at `index` current; when the filter hides it, the filter
-  // closes so that the user sees it.
+  // The view shows the filter's entries; the current entry stays current
+  // while it is shown, else the first row.
+  void ApplyFilter();
+  // Forgets the filter's text and toggle and marks its bar closed.
+  void ForgetFilter();
+  // After an edit: the entry at list index `index` becomes current; when
+  // the filter hides it, the filter closes so that the user sees it.
   void ShowEditedEntry(int index);
   // Tells the screen window what the filter bar shows.
   void NotifyFilter(bool focusBar);
@@ -180,27 +208,26 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // current, among the shown rows while the filter narrows the list (which
   // it keeps doing); where it is gone or hidden, the first row.
   void KeepEntryCurrent(std::string_view line);
+  // Records a step just applied, with the list indices current before and
+  // now, and marks the document modified.
+  void RecordStep(EntryEdit step, int indexBefore);
 
-  // The mark and caption alone; the history stays as it is.
-  void ShowModified(bool modified);
+  // The caption: the file name, in angle brackets while modified.
+  void ShowCaption();
   // Shows the list after an undo or redo that gave the list index to make
   // current.
   void ShowHistoryStep(std::optional<int> index);
 
   DocumentFrame& frame_;
-  EditHistory history_;
-  std::string fileName_;
+  // The view listens to the document: it is made after it and goes first.
+  Document document_;
+  EntryView view_;
   SearchKindValue searchKind_ = SearchKindValue::None;
   std::string searchKey_;
   std::string searchText_;
-  bool modified_ = false;
   bool filterOpen_ = false;
   std::string filterText_;
   bool filterRepeatedKeys_ = false;
-  FilterQuery shownQuery_;  // the query the narrowed rows were made with
-  // The file as the document last read or wrote it.
-  FileIdentity diskIdentity_;
-  bool partial_ = false;
   bool unreadable_ = false;
 };
 

@@ -33,6 +33,9 @@ constexpr std::string_view WriteErrorMessage = "Write error";
 constexpr std::string_view RestoredMessage =
     "A save of this file was interrupted. Its earlier content has been put back.";
 constexpr std::string_view NotRestoredMessage = "Unable to restore file after an interrupted save";
+constexpr std::string_view ChangedSinceQuestion =
+    "A save of this file was interrupted, and the file changed since. Put back the content from "
+    "before the save?";
 
 // The message, a CR and the file name, then the note on a line of its own.
 void ShowError(EntryFileClient& client, std::string_view message, std::string_view fileName,
@@ -288,11 +291,25 @@ std::string EntryFileBytes(const EntryList& list) {
   return bytes;
 }
 
+namespace {
+
+// The question about a file that changed since its interrupted save; Yes
+// puts the content from before the save back.
+PutBackQuestion AskToPutBack(Platform& platform, WindowElement* owner) {
+  return [&platform, owner](const std::string& target) {
+    return platform.AppMessageBox(owner, std::string(ChangedSinceQuestion) + "\r\r" + target,
+                                  Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
+  };
+}
+
+}  // namespace
+
 void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& recovery) {
-  if (recovery.result == RecoveryResult::Restored) {
+  // What the user chose needs no notice, and a kept or waiting journal no box.
+  if (recovery.result == RecoveryResult::Restored && !recovery.asked) {
     platform.AppMessageBox(owner, std::string(RestoredMessage) + "\r\r" + recovery.target,
-                           Names().ExeName, MbExclamation);
-  } else {
+                           Names().ExeName, MbInformation);
+  } else if (recovery.result == RecoveryResult::Failed) {
     platform.AppMessageBox(owner, std::string(NotRestoredMessage) + "\r" + recovery.target,
                            Names().ExeName, MbStop);
   }
@@ -300,12 +317,15 @@ void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& reco
 
 void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client, FileOps& ops) {
   Recovery recovery;
-  if (RecoverJournalOf(Names().StateDirectory, std::string(fileName), recovery, ops))
-    ShowRecovery(client.GetPlatform(), client.MessageOwner(), recovery);
+  Platform& platform = client.GetPlatform();
+  if (RecoverJournalOf(Names().StateDirectory, std::string(fileName), recovery, ops,
+                       AskToPutBack(platform, client.MessageOwner())))
+    ShowRecovery(platform, client.MessageOwner(), recovery);
 }
 
 void RecoverInterruptedSaves(Platform& platform, WindowElement* owner) {
-  for (const Recovery& recovery : RecoverAllJournals(Names().StateDirectory))
+  for (const Recovery& recovery :
+       RecoverAllJournals(Names().StateDirectory, SystemFileOps(), AskToPutBack(platform, owner)))
     ShowRecovery(platform, owner, recovery);
 }
 

@@ -93,14 +93,19 @@ std::string EntryFileBytes(const EntryList& list);
 
 // Puts back over the file that `fileName` names the old bytes that an
 // interrupted in-place save left in the journal folder of the names in
-// force, and tells the user in one box naming the file. Nothing happens
-// when there is no such journal.
+// force, and tells the user in one box naming the file (information icon).
+// Nothing happens when there is no such journal. A file that changed since
+// in any other way than the save itself left it stays as it is, and the user
+// is asked once whether to put the content from before the save back (No,
+// the default, keeps that content in the journal folder; see
+// doc/save-journal.md).
 void RecoverInterruptedSave(std::string_view fileName, EntryFileClient& client,
                             FileOps& ops = SystemFileOps());
 // The same for every journal in that folder, as at start-up; the boxes go
 // over `owner`.
 void RecoverInterruptedSaves(Platform& platform, WindowElement* owner);
-// The box that tells of one recovery.
+// The box that tells of one recovery: the old content put back unasked, or
+// a file that could not be written. What the user chose needs no box.
 void ShowRecovery(Platform& platform, WindowElement* owner, const Recovery& recovery);
 
 }  // namespace mirexa

@@ -2,7 +2,6 @@
 // list view's persistent types.
 #include "listview/string_list_view.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace mirexa {
@@ -34,58 +33,12 @@ void StringListView::Persist(ObjectStream& stream) {
 }
 
 EntryLine StringListView::GetLine(int row) {
-  const int index = MapToSource(row);
-  if (index < 0) return EntryLine();
-  return EntryLine(ownedList_->LineAt(index));
-}
-
-int StringListView::RowCount() const {
-  if (narrowed_) return static_cast<int>(shownRows_.size());
-  return ownedList_ != nullptr ? ownedList_->LineCount() : 0;
-}
-
-int StringListView::MapToSource(int row) const {
-  if (row < 0 || ownedList_ == nullptr || row >= RowCount()) return -1;
-  return narrowed_ ? shownRows_[static_cast<std::size_t>(row)] : row;
-}
-
-int StringListView::MapFromSource(int index) const {
-  if (ownedList_ == nullptr || index < 0 || index >= ownedList_->LineCount()) return -1;
-  if (!narrowed_) return index;
-  const auto it = std::lower_bound(shownRows_.begin(), shownRows_.end(), index);
-  if (it == shownRows_.end() || *it != index) return -1;
-  return static_cast<int>(it - shownRows_.begin());
-}
-
-int StringListView::RowAtOrAfter(int index) const {
-  if (!narrowed_) return std::clamp(index, 0, RowCount());
-  return static_cast<int>(std::lower_bound(shownRows_.begin(), shownRows_.end(), index) -
-                          shownRows_.begin());
-}
-
-void StringListView::ShowOnlyRows(std::vector<int> indices, int currentRow) {
-  shownRows_ = std::move(indices);
-  narrowed_ = ownedList_ != nullptr;
-  if (!narrowed_) shownRows_.clear();
-  SetLastRow(RowCount() - 1);
-  SetCurrentRow(currentRow);
-  // The rows show other entries even where their number stays the same.
-  RedrawList();
-}
-
-void StringListView::ShowAllRows(int currentRow) {
-  shownRows_.clear();
-  narrowed_ = false;
-  SetLastRow(RowCount() - 1);
-  SetCurrentRow(currentRow);
-  RedrawList();
+  if (ownedList_ == nullptr || row < 0 || row >= ownedList_->LineCount()) return EntryLine();
+  return EntryLine(ownedList_->LineAt(row));
 }
 
 void StringListView::SetList(std::unique_ptr<EntryList> list) {
   ownedList_ = std::move(list);
-  // A new list is shown whole.
-  shownRows_.clear();
-  narrowed_ = false;
   SetLastRow(ownedList_ != nullptr ? ownedList_->LineCount() - 1 : -1);
   ResetView();
   UpdateScrollBars();

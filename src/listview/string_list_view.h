@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "entry/entry_list.h"
 #include "framework/object_stream.h"
@@ -28,35 +27,12 @@ class StringListView : public ScrollListWindow {
   // to its first row. Never pass the list the view already holds.
   virtual void SetList(std::unique_ptr<EntryList> list);
 
-  // The owned list, or null.
-  EntryList* OwnedList() const { return ownedList_.get(); }
-
-  // Rows and entries. Unnarrowed, row n shows entry n of the list. Narrowed,
-  // the rows show only some entries, still in list order, and row n shows
-  // entry MapToSource(n); every row operation of the view then works on the
-  // shown rows.
-  bool Narrowed() const { return narrowed_; }
-  // The number of rows: the shown entries, or all of them.
-  int RowCount() const;
-  // The list index that a row shows, or -1 for a row outside the rows.
-  int MapToSource(int row) const;
-  // The row that shows a list index, or -1 when that entry is not shown.
-  int MapFromSource(int index) const;
-  // The list indices of the rows while narrowed (empty otherwise).
-  const std::vector<int>& ShownIndices() const { return shownRows_; }
-  // The first row whose list index is `index` or more; RowCount() when none is.
-  int RowAtOrAfter(int index) const;
-  // Shows only these list indices (ascending, each below the list's count),
-  // makes `currentRow` current and redraws. The list's content must not
-  // change without a new call (or ShowAllRows) following.
-  void ShowOnlyRows(std::vector<int> indices, int currentRow);
-  // Shows every entry again, makes `currentRow` current and redraws.
-  void ShowAllRows(int currentRow);
+  // The list whose lines are the rows, or null; a descendant that shows
+  // another's list gives that one.
+  virtual EntryList* OwnedList() const { return ownedList_.get(); }
 
  private:
   std::unique_ptr<EntryList> ownedList_;
-  std::vector<int> shownRows_;  // the list indices of the rows while narrowed
-  bool narrowed_ = false;
 };
 
 // Registers ListFont (1050), ScrollListWindow (1051) and StringListView (1052).

@@ -53,12 +53,21 @@ class FileOps {
   // The names in a directory, without "." and ".."; false when it cannot be read.
   virtual bool ListDirectory(const char* path, std::vector<std::string>& names) = 0;
 
+  // Names inside a directory open as `directory` (O_DIRECTORY): what openat,
+  // unlinkat and reading the directory do, so that a name changed above that
+  // directory once it was opened and checked cannot redirect the call.
+  virtual int OpenAt(int directory, const char* name, int flags, unsigned mode) = 0;
+  virtual int UnlinkAt(int directory, const char* name) = 0;
+  virtual bool ListDirectoryAt(int directory, std::vector<std::string>& names) = 0;
+
   // The system.
   // Whether a process with this id still runs (a save's temporary file is
   // left alone while its process lives).
   virtual bool ProcessRuns(int pid) = 0;
   // The id of this process (a save's temporary file carries it).
   virtual int ThisProcess() = 0;
+  // The effective user id of this process (what owns the files it makes).
+  virtual unsigned ThisUser() = 0;
   virtual MemoryFigures Memory() = 0;
 };
 

@@ -82,8 +82,10 @@ int PosixFileOps::Mkdir(const char* path, unsigned mode) {
   return ::mkdir(path, static_cast<mode_t>(mode));
 }
 
-bool PosixFileOps::ListDirectory(const char* path, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(path);
+namespace {
+
+// Reads and closes `dir`.
+bool ReadNames(DIR* dir, std::vector<std::string>& names) {
   if (dir == nullptr) return false;
   while (const ::dirent* entry = ::readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
@@ -93,12 +95,40 @@ bool PosixFileOps::ListDirectory(const char* path, std::vector<std::string>& nam
   return true;
 }
 
+}  // namespace
+
+bool PosixFileOps::ListDirectory(const char* path, std::vector<std::string>& names) {
+  return ReadNames(::opendir(path), names);
+}
+
+int PosixFileOps::OpenAt(int directory, const char* name, int flags, unsigned mode) {
+  return ::openat(directory, name, flags, static_cast<mode_t>(mode));
+}
+int PosixFileOps::UnlinkAt(int directory, const char* name) {
+  return ::unlinkat(directory, name, 0);
+}
+
+bool PosixFileOps::ListDirectoryAt(int directory, std::vector<std::string>& names) {
+  // A descriptor of its own: the directory stream takes it over and closes it.
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  return ReadNames(dir, names);
+}
+
 bool PosixFileOps::ProcessRuns(int pid) {
   // EPERM: it runs, as someone else.
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 int PosixFileOps::ThisProcess() { return static_cast<int>(::getpid()); }
+unsigned PosixFileOps::ThisUser() { return static_cast<unsigned>(::geteuid()); }
 
 MemoryFigures PosixFileOps::Memory() {
   MemoryFigures figures;

@@ -28,8 +28,12 @@ class PosixFileOps : public FileOps {
   long Readlink(const char* path, char* buffer, unsigned long size) override;
   int Mkdir(const char* path, unsigned mode) override;
   bool ListDirectory(const char* path, std::vector<std::string>& names) override;
+  int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
+  int UnlinkAt(int directory, const char* name) override;
+  bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
   bool ProcessRuns(int pid) override;
   int ThisProcess() override;
+  unsigned ThisUser() override;
   // Available memory is the kernel's MemAvailable estimate (pages that are
   // free or can be reclaimed at once), else the free physical pages; the
   // limit is RLIMIT_AS; mapped is the process's VmSize.

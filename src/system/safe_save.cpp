@@ -92,7 +92,9 @@ using save_io::WriteAll;
 constexpr int MaxLinkHops = 40;
 constexpr int MaxTempAttempts = 100;
 
-SaveResult Failed(SaveStatus status, int error) { return {status, error, {}}; }
+SaveResult Failed(SaveStatus status, int error, std::string detail = {}) {
+  return {status, error, std::move(detail)};
+}
 
 // The file that `path` names after following symbolic links; a missing
 // file or a path that is no link is its own target.
@@ -178,7 +180,8 @@ bool RefusedHere(int error) {
 
 // Rewrites the existing file in place: its old bytes go to a journal first
 // (synced with its folder before the file is touched), then the space is
-// reserved and the new bytes written and synced, and the journal removed.
+// reserved and the new bytes written and synced, the journal sealed with
+// the file's ctime, and removed.
 // Any failure puts the old bytes back. `fallbackError` is what made the
 // rename path impossible, reported when the file cannot be opened either.
 SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int fallbackError,
@@ -198,7 +201,7 @@ SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int fa
                      static_cast<std::uint64_t>(info.st_ino), old, bytes)) {
     const int error = errno;
     ops.Close(fd);
-    return Failed(SaveStatus::CannotCreate, error);
+    return Failed(SaveStatus::CannotCreate, error, journal.FolderProblem());
   }
   if (bytes.size() > old.size() && ops.Fallocate(fd, 0, static_cast<long>(bytes.size())) != 0) {
     const int error = errno;
@@ -221,6 +224,10 @@ SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int fa
     ops.Close(fd);
     return Failed(SaveStatus::WriteFailed, error);
   }
+  // The ctime that the new bytes left: the seal tells a later recovery that
+  // the save had finished, and what the file looked like then.
+  struct ::stat after {};
+  const bool stated = ops.Fstat(fd, &after) == 0;
   if (ops.Close(fd) != 0 && errno != EINTR) {
     const int error = errno;
     const int again = ops.Open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
@@ -230,6 +237,7 @@ SaveResult SaveInPlace(const std::string& target, std::string_view bytes, int fa
     }
     return Failed(SaveStatus::WriteFailed, error);
   }
+  if (stated) journal.Seal(after.st_ctim.tv_sec, after.st_ctim.tv_nsec);
   journal.Finish();
   return {};
 }
@@ -267,6 +275,8 @@ FileIdentity IdentityOf(const std::string& path, FileOps& ops) {
   identity.size = static_cast<std::int64_t>(info.st_size);
   identity.mtimeSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
   identity.mtimeNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  identity.ctimeSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+  identity.ctimeNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
   return identity;
 }
 
@@ -301,6 +311,9 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, F
     const int probe = ops.Open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (probe < 0) return Failed(SaveStatus::CannotCreate, errno);
     ops.Close(probe);
+    // A rename would give only this name the new bytes and leave the
+    // file's other names with the old ones.
+    if (info.st_nlink > 1) return SaveInPlace(target, bytes, EMLINK, ops, journalDirectory);
   } else if (errno != ENOENT) {
     return Failed(SaveStatus::CannotCreate, errno);
   }

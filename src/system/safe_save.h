@@ -41,8 +41,9 @@ enum class SaveStatus {
 struct SaveResult {
   SaveStatus status = SaveStatus::Saved;
   int error = 0;  // errno of the failing call
-  // Why, where no system call failed (a name that is no regular file);
-  // empty otherwise.
+  // Why, where the system's reason would not say it: a name that is no
+  // regular file, or why the journal folder was refused ("Journal folder
+  // PATH refused: ..."). Empty otherwise.
   std::string detail = {};
   bool ok() const { return status == SaveStatus::Saved; }
   // The reason to show the user: the detail, else the system's text for
@@ -51,10 +52,12 @@ struct SaveResult {
 };
 
 // Saves `bytes` as the whole content of `path` (a symbolic link is followed;
-// a name that is a directory or a device is refused as CannotCreate). An
-// in-place write keeps its journal in `journalDirectory`; an empty one
-// means that no journal can be kept, and an in-place write is refused as
-// CannotCreate.
+// a name that is a directory or a device is refused as CannotCreate). A
+// file with more than one name (hard links) is always written in place, so
+// that every name sees the save. An in-place write keeps its journal in
+// `journalDirectory`; an empty one, or one that is refused (see
+// JournalFolder), means that no journal can be kept, and an in-place write
+// is refused as CannotCreate.
 SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, FileOps& ops,
                               const std::string& journalDirectory);
 // The same with the journal folder of the names in force (StateDirectory).
@@ -66,8 +69,11 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes,
 // followed.
 std::string SaveTarget(const std::string& path, FileOps& ops = SystemFileOps());
 
-// What tells one version of a file from another: device, inode, size and
-// modification time to the nanosecond. A missing file has exists false.
+// What tells one version of a file from another: device, inode, size,
+// modification time and ctime to the nanosecond. The ctime is the one that
+// no ordinary program can set: a change whose modification time was put
+// back (cp -p, touch -r, rsync) still shows in it. A missing file has
+// exists false.
 struct FileIdentity {
   bool exists = false;
   std::uint64_t device = 0;
@@ -75,6 +81,8 @@ struct FileIdentity {
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;
   std::int64_t mtimeNanoseconds = 0;
+  std::int64_t ctimeSeconds = 0;
+  std::int64_t ctimeNanoseconds = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -1,7 +1,9 @@
 // The main frame: set-up, command routing, the frame commands, closing and
 // command availability.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <set>
@@ -171,24 +173,46 @@ TEST_F(FrameTest, SaveAllSavesTitledAsksNameForUntitledAndPassesOverEmpty) {
 }
 
 TEST_F(FrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
-  const std::string mine = Glossary("mine.mrx", " ABC     First\r\n");
-  const std::string theirs = Glossary("theirs.mrx", " XYZ     Last\r\n");
-  OpenDocument(mine);
-  AddEntry("NEW", "Added");
-  DocumentWindow* changed = OpenDocument(theirs);
-  AddEntry("NEW", "Added");
-  const std::string elsewhere = " XYZ     Last\r\n OTHER   Program\r\n";
-  ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
+  // Grown by a line; or one byte changed in place with its modification
+  // time put back (as cp -p, touch -r, rsync), which only the ctime tells.
+  for (const bool sameSize : {false, true}) {
+    SCOPED_TRACE(sameSize ? "same size, time put back" : "grown");
+    frame->DestroyAllDocuments();
+    platform->messageBoxes.clear();
+    const std::string tag = sameSize ? "2" : "1";
+    const std::string mine = Glossary("mine" + tag + ".mrx", " ABC     First\r\n");
+    const std::string theirs = Glossary("theirs" + tag + ".mrx", " XYZ     Last\r\n");
+    OpenDocument(mine);
+    AddEntry("NEW", "Added");
+    DocumentWindow* changed = OpenDocument(theirs);
+    AddEntry("NEW", "Added");
+    const std::string elsewhere =
+        sameSize ? " XYZ     Lost\r\n" : " XYZ     Last\r\n OTHER   Program\r\n";
+    if (sameSize) {
+      struct stat info {};
+      ASSERT_EQ(stat(theirs.c_str(), &info), 0);
+      usleep(20000);  // past the file system's clock tick
+      const int fd = open(theirs.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, "o", 1, 10), 1);
+      const timespec times[2] = {info.st_atim, info.st_mtim};
+      ASSERT_EQ(futimens(fd, times), 0);
+      close(fd);
+    } else {
+      ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
+    }
+    ASSERT_EQ(ReadFileBytes(theirs), elsewhere);
 
-  platform->messageBoxAnswers.push_back(IdNo);
-  frame->Command(CmdSaveAll);
-  ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text,
-            "Changed by another program since it was opened. Overwrite?\r\r" + theirs);
-  EXPECT_EQ(ReadFileBytes(mine), " ABC     First\r\n NEW     Added\r\n");
-  EXPECT_EQ(ReadFileBytes(theirs), elsewhere);
-  EXPECT_TRUE(changed->IsModified());
-  EXPECT_EQ(platform->unexpectedCalls, 0);
+    platform->messageBoxAnswers.push_back(IdNo);
+    frame->Command(CmdSaveAll);
+    ASSERT_EQ(platform->messageBoxes.size(), 1u);
+    EXPECT_EQ(platform->messageBoxes[0].text,
+              "Changed by another program since it was opened. Overwrite?\r\r" + theirs);
+    EXPECT_EQ(ReadFileBytes(mine), " ABC     First\r\n NEW     Added\r\n");
+    EXPECT_EQ(ReadFileBytes(theirs), elsewhere);
+    EXPECT_TRUE(changed->IsModified());
+    EXPECT_EQ(platform->unexpectedCalls, 0);
+  }
 }
 
 // A settings file whose in-place save was killed half way is put back
@@ -201,16 +225,25 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   const std::string old = ReadFileBytes(settings);
   ASSERT_FALSE(old.empty());
 
-  // What a kill in the middle of the overwrite leaves: a cut file and its journal.
-  ASSERT_TRUE(WriteFileBytes(settings, old.substr(0, old.size() / 2)));
+  // What a kill in the middle of the overwrite leaves: a file half written
+  // with the new bytes, and its journal.
+  const std::string fresh(old.size(), 'Z');
+  ASSERT_TRUE(
+      WriteFileBytes(settings, fresh.substr(0, old.size() / 2) + old.substr(old.size() / 2)));
   struct stat info {};
   ASSERT_EQ(stat(settings.c_str(), &info), 0);
   const std::string journals = dir.File("state/mirexa");
   ASSERT_EQ(mkdir(dir.File("state").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(journals.c_str(), 0700), 0);
-  ASSERT_TRUE(WriteFileBytes(JournalPathFor(journals, settings),
-                             EncodeJournal({settings, static_cast<std::uint64_t>(info.st_dev),
-                                            static_cast<std::uint64_t>(info.st_ino), 1, 0, old})));
+  JournalRecord record;
+  record.target = settings;
+  record.device = static_cast<std::uint64_t>(info.st_dev);
+  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.oldBytes = old;
+  record.newBytes = fresh;
+  const std::string journal = JournalPathFor(journals, settings);
+  ASSERT_TRUE(WriteFileBytes(journal, EncodeJournal(record)));
+  ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
   ProgramNames names = Names();
   names.StateDirectory = journals + "/";
   SetNames(names);
@@ -224,6 +257,7 @@ TEST_F(FrameTest, StartUpPutsBackAnInterruptedSaveBeforeReadingTheDesktop) {
   EXPECT_EQ(
       platform->messageBoxes[0].text,
       "A save of this file was interrupted. Its earlier content has been put back.\r\r" + settings);
+  EXPECT_EQ(platform->messageBoxes[0].style, MbInformation);
   EXPECT_TRUE(ListDirectory(journals).empty());
 }
 

@@ -506,6 +506,8 @@ TEST_F(DocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking) {
       {"written, No", "write", IdNo, false},
       {"written, Yes", "write", IdYes, false},
       {"same bytes, new time, No", "touch", IdNo, false},
+      {"one byte, same size, time put back, No", "same size", IdNo, false},
+      {"one byte, same size, time put back, close question's save, No", "same size", IdNo, true},
       {"replaced by another file, No", "replace", IdNo, false},
       {"written, close question's save, No", "write", IdNo, true},
       {"written, close question's save, Yes", "write", IdYes, true},
@@ -535,6 +537,18 @@ TEST_F(DocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAsking) {
     if (change == "touch") {
       const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
       ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    }
+    if (change == "same size") {
+      // As cp -p, touch -r or rsync leave it: only the ctime tells.
+      struct stat info {};
+      ASSERT_EQ(stat(name.c_str(), &info), 0);
+      usleep(20000);  // past the file system's clock tick
+      const int fd = open(name.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, "Z", 1, 1), 1);
+      const timespec times[2] = {info.st_atim, info.st_mtim};
+      ASSERT_EQ(futimens(fd, times), 0);
+      close(fd);
     }
     const std::string before = ReadFileBytes(name);
 

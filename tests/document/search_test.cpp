@@ -59,6 +59,34 @@ TEST_F(SearchTest, FindKeyPositionsAndFindAgainScansOn) {
   EXPECT_EQ(document.CurrentRow(), 2);
 }
 
+// Find Key looks in the document, in key order, and then shows the entry
+// wherever the window's view has it: here last entry first, and filtered.
+TEST_F(SearchTest, FindKeyFindsInKeyOrderWhateverTheViewsOrder) {
+  struct Case {
+    const char* what;
+    const char* filter;
+    const char* key;
+    std::string found;
+  };
+  const std::vector<Case> cases = {
+      {"the key itself", "", "B", Line("B", "2")},
+      {"between two keys: the next one", "", "BB", Line("C", "3")},
+      {"after the last key: the last entry", "", "Z", Line("D", "4")},
+      {"the next shown key", "4", "A", Line("D", "4")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentWindow& document =
+        DocumentWith({Line("A", "1"), Line("B", "2"), Line("C", "3"), Line("D", "4")});
+    document.View().SetOrder([](std::string_view a, std::string_view b) { return a > b; });
+    document.OpenFilter();
+    document.SetFilterText(c.filter);
+    FindKey(document, c.key);
+    EXPECT_EQ(document.GetLine(document.CurrentRow()).View(), c.found);
+    EXPECT_EQ(document.View().CurrentRow(), document.CurrentRow());
+  }
+}
+
 TEST_F(SearchTest, FindKeyNeverReports) {
   struct Case {
     const char* what;

@@ -46,6 +46,8 @@ class NthCallOps : public PosixFileOps {
   int failedFlags = 0;             // of a failed open
   bool renamed = false;            // a rename succeeded before the failure
   bool refuseTemporaries = false;  // as a folder that refuses new files: saves go in place
+  std::string target;              // the file saved
+  bool failedAfterWrite = false;   // the failed call came after a write to `target`
 
   int Open(const char* path, int flags, unsigned mode) override {
     if (refuseTemporaries && std::string(path).find("/.mirexa-save-") != std::string::npos) {
@@ -61,7 +63,9 @@ class NthCallOps : public PosixFileOps {
     return fd;
   }
   long Write(int fd, const void* data, unsigned long count) override {
-    return Fails("write", paths_[fd]) ? -1 : PosixFileOps::Write(fd, data, count);
+    if (Fails("write", paths_[fd])) return -1;
+    if (paths_[fd] == target) targetWritten_ = true;
+    return PosixFileOps::Write(fd, data, count);
   }
   long Read(int fd, void* data, unsigned long count) override {
     return Fails("read", paths_[fd]) ? -1 : PosixFileOps::Read(fd, data, count);
@@ -117,16 +121,33 @@ class NthCallOps : public PosixFileOps {
   int Mkdir(const char* path, unsigned mode) override {
     return Fails("mkdir", path) ? -1 : PosixFileOps::Mkdir(path, mode);
   }
+  int OpenAt(int directory, const char* name, int flags, unsigned mode) override {
+    const std::string path = paths_[directory] + "/" + name;
+    if (Fails("open", path)) {
+      failedFlags = flags;
+      return -1;
+    }
+    const int fd = PosixFileOps::OpenAt(directory, name, flags, mode);
+    if (fd >= 0) paths_[fd] = path;
+    return fd;
+  }
+  int UnlinkAt(int directory, const char* name) override {
+    return Fails("unlink", paths_[directory] + "/" + name)
+               ? -1
+               : PosixFileOps::UnlinkAt(directory, name);
+  }
 
  private:
   bool Fails(const char* call, const std::string& path) {
     if (++calls != failAt) return false;
     failed = call;
     failedPath = path;
+    failedAfterWrite = targetWritten_;
     errno = error;
     return true;
   }
   std::map<int, std::string> paths_;
+  bool targetWritten_ = false;
 };
 
 using Client = FakeFileClient;
@@ -221,6 +242,7 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
         ops.failAt = n;
         ops.error = error;
         ops.refuseTemporaries = mode == Mode::InPlace;
+        ops.target = path;
         Client client;
         const bool saved = WriteEntryFile(path, list, client, ops);
         if (ops.failed.empty()) {
@@ -241,8 +263,11 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
         const bool silentOk =
             ops.failed == "readlink" || (ops.failed == "close" && !IsTemp(ops.failedPath)) ||
             (ops.failed == "open" && (ops.failedFlags & O_CREAT) && IsTemp(ops.failedPath)) ||
-            // removing the journal once the new bytes are down
-            (inState && (ops.failed == "unlink" || ops.failed == "fsync" || ops.failed == "open"));
+            // sealing and removing the journal once the new bytes are down
+            (inState && (ops.failed == "unlink" || ops.failed == "fsync" || ops.failed == "open" ||
+                         ops.failed == "write")) ||
+            // the ctime for the seal
+            (ops.failed == "fstat" && ops.failedAfterWrite);
         Judge(tally, label, saved, exists, old, fresh, path, ops.renamed, silentOk);
         if (saved) {
           EXPECT_TRUE(client.platform.messageBoxes.empty()) << label;
@@ -250,7 +275,8 @@ TEST(SaveFaults, EveryFileOpsCallOfAGlossarySaveFailsInTurn) {
         } else {
           ASSERT_EQ(client.platform.messageBoxes.size(), 1u) << label;
           const std::string& text = client.platform.messageBoxes[0].text;
-          // The message, the name and the system's reason.
+          // The message, the name and the reason: the system's, or the
+          // journal folder's that was refused.
           EXPECT_TRUE(text.starts_with("Write error\r" + path + "\r") ||
                       text.starts_with("Unable to create file\r" + path + "\r"))
               << label << ": " << text;

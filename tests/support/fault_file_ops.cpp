@@ -103,6 +103,23 @@ int FaultFileOps::Flock(int fd, int operation) {
 int FaultFileOps::Mkdir(const char* path, unsigned mode) {
   return Fails(Call::Mkdir) ? -1 : PosixFileOps::Mkdir(path, mode);
 }
+int FaultFileOps::OpenAt(int directory, const char* name, int flags, unsigned mode) {
+  if (Fails(Call::OpenAt)) return -1;
+  const std::string path = paths_[directory] + "/" + name;
+  if (failOpen && failOpen(path, flags)) {
+    errno = failErrno;
+    return -1;
+  }
+  const int fd = PosixFileOps::OpenAt(directory, name, flags, mode);
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
+int FaultFileOps::UnlinkAt(int directory, const char* name) {
+  return Fails(Call::UnlinkAt) ? -1 : PosixFileOps::UnlinkAt(directory, name);
+}
+bool FaultFileOps::ListDirectoryAt(int directory, std::vector<std::string>& names) {
+  return PosixFileOps::ListDirectoryAt(directory, names);
+}
 
 void CrashingFileOps::Step() {
   if (++calls == crashAt) throw Crash{};
@@ -143,7 +160,9 @@ int CrashingFileOps::Ftruncate(int fd, long length) {
   return Step(), PosixFileOps::Ftruncate(fd, length);
 }
 int CrashingFileOps::Close(int fd) {
-  Step();
+  // No crash point: the kernel closes what a killed process had open, so a
+  // death at a close leaves what a death after the call before it leaves;
+  // and descriptors are closed by destructors too, which must not throw.
   open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
   return PosixFileOps::Close(fd);
 }
@@ -171,6 +190,18 @@ int CrashingFileOps::Flock(int fd, int operation) {
 }
 int CrashingFileOps::Mkdir(const char* path, unsigned mode) {
   return Step(), PosixFileOps::Mkdir(path, mode);
+}
+int CrashingFileOps::OpenAt(int directory, const char* name, int flags, unsigned mode) {
+  Step();
+  const int fd = PosixFileOps::OpenAt(directory, name, flags, mode);
+  if (fd >= 0) open_.push_back(fd);
+  return fd;
+}
+int CrashingFileOps::UnlinkAt(int directory, const char* name) {
+  return Step(), PosixFileOps::UnlinkAt(directory, name);
+}
+bool CrashingFileOps::ListDirectoryAt(int directory, std::vector<std::string>& names) {
+  return Step(), PosixFileOps::ListDirectoryAt(directory, names);
 }
 
 }  // namespace mirexa::test

@@ -31,11 +31,15 @@ enum class Call {
   Lseek,
   Fchown,
   Flock,
-  Mkdir
+  Mkdir,
+  OpenAt,
+  UnlinkAt
 };
 
 // The real calls, except that the `failAt[call]`-th call of a kind (from 1)
-// fails with `failErrno`, opens for which `failOpen` says so fail, so do
+// fails with `failErrno`, opens for which `failOpen` says so fail (an open
+// inside a directory descriptor is asked about as the directory's path, a
+// slash and the name), so do
 // renames for which `failRename` says so and closes of descriptors opened
 // on a path for which `failClose` says so, writes
 // stop with ENOSPC once `writeLimit` bytes went through, and `shortWrites`
@@ -71,6 +75,9 @@ class FaultFileOps : public PosixFileOps {
   int Fchown(int fd, unsigned owner, unsigned group) override;
   int Flock(int fd, int operation) override;
   int Mkdir(const char* path, unsigned mode) override;
+  int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
+  int UnlinkAt(int directory, const char* name) override;
+  bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
 
  private:
   bool Fails(Call call);
@@ -81,9 +88,10 @@ class FaultFileOps : public PosixFileOps {
 // CrashingFileOps.
 struct Crash {};
 
-// The real calls up to call number `crashAt` (from 1, of any kind), which
-// does not happen: the process "dies" there (Crash is thrown) and, as the
-// kernel does for a killed process, CloseAll closes what it had open.
+// The real calls up to call number `crashAt` (from 1, of any kind but
+// Close), which does not happen: the process "dies" there (Crash is thrown)
+// and, as the kernel does for a killed process, CloseAll closes what it had
+// open.
 class CrashingFileOps : public PosixFileOps {
  public:
   explicit CrashingFileOps(int crashAt_) : crashAt(crashAt_) {}
@@ -111,6 +119,9 @@ class CrashingFileOps : public PosixFileOps {
   int Fchown(int fd, unsigned owner, unsigned group) override;
   int Flock(int fd, int operation) override;
   int Mkdir(const char* path, unsigned mode) override;
+  int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
+  int UnlinkAt(int directory, const char* name) override;
+  bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
 
   // Opens of temporary files fail with EACCES, as in a folder that refuses them.
   bool refuseTemporaries = false;

@@ -179,6 +179,7 @@ int MemoryFileOps::Stat(const char* path, struct ::stat* info) {
   info->st_size = static_cast<off_t>(it->second.bytes.size());
   info->st_ino = it->second.inode;
   info->st_mtim.tv_sec = it->second.modified;
+  info->st_ctim.tv_sec = it->second.modified;
   return 0;
 }
 
@@ -208,6 +209,30 @@ bool MemoryFileOps::ListDirectory(const char* path, std::vector<std::string>& na
   for (const auto& [name, file] : files_) child(name);
   for (const std::string& name : directories_) child(name);
   return true;
+}
+
+// A name inside an open directory is the directory's path and the name.
+int MemoryFileOps::OpenAt(int directory, const char* name, int flags, unsigned mode) {
+  if (!Known(directory)) return -1;
+  if (!open_[directory].directory) return Fail(ENOTDIR);
+  const std::string& dir = open_[directory].path;
+  return Open(((dir == "/" ? "" : dir) + "/" + name).c_str(), flags, mode);
+}
+
+int MemoryFileOps::UnlinkAt(int directory, const char* name) {
+  if (!Known(directory)) return -1;
+  if (!open_[directory].directory) return Fail(ENOTDIR);
+  const std::string& dir = open_[directory].path;
+  return Unlink(((dir == "/" ? "" : dir) + "/" + name).c_str());
+}
+
+bool MemoryFileOps::ListDirectoryAt(int directory, std::vector<std::string>& names) {
+  if (!Known(directory)) return false;
+  if (!open_[directory].directory) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return ListDirectory(open_[directory].path.c_str(), names);
 }
 
 }  // namespace mirexa::test

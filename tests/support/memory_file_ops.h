@@ -47,8 +47,13 @@ class MemoryFileOps : public FileOps {
   long Readlink(const char* path, char* buffer, unsigned long size) override;
   int Mkdir(const char* path, unsigned mode) override;
   bool ListDirectory(const char* path, std::vector<std::string>& names) override;
+  int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
+  int UnlinkAt(int directory, const char* name) override;
+  bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
   bool ProcessRuns(int pid) override { return runningProcesses.contains(pid); }
   int ThisProcess() override { return 4242; }
+  // The one owner: every file and directory is this user's (uid 0 in stat).
+  unsigned ThisUser() override { return 0; }
   MemoryFigures Memory() override { return figures; }
 
  private:
@@ -59,7 +64,7 @@ class MemoryFileOps : public FileOps {
     long modified = 0;  // a clock of its own, one tick a change
   };
   struct OpenFile {
-    std::string path;  // empty for a directory
+    std::string path;
     bool directory = false;
     bool writable = false;
     std::size_t offset = 0;

@@ -200,9 +200,10 @@ TEST(SaveFileAtomically, InPlaceFallback) {
   } cases[] = {
       {"longer content", NewBytes, Call::Unlink, 0, true},
       {"shorter content", "x\r\n", Call::Unlink, 0, true},
+      {"no content (an emptied glossary)", "", Call::Unlink, 0, true},
       {"no room to reserve", NewBytes, Call::Fallocate, 1, false},
       {"write fails half way", NewBytes, Call::Write, 8, false},
-      {"truncate fails", "x\r\n", Call::Ftruncate, 2, false},  // the first empties the journal
+      {"truncate fails", "x\r\n", Call::Ftruncate, 1, false},
       {"sync fails", NewBytes, Call::Fdatasync, 1, false},
       {"close fails", NewBytes, Call::Unlink, 0, false, true},
   };
@@ -302,6 +303,55 @@ TEST(SaveFileAtomically, RefusedRenameOrOwnerSavesInPlace) {
     EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"f"}) << c.label;
     EXPECT_TRUE(ListDirectory(state.Path()).empty()) << c.label;
   }
+}
+
+// A file with two names is written in place, journal and all, so that both
+// names see the save; without a journal folder it is not split either.
+TEST(SaveFileAtomically, AHardLinkedFileIsSavedInPlaceForEveryName) {
+  for (const bool journal : {true, false}) {
+    SCOPED_TRACE(journal ? "with a journal folder" : "without one");
+    TempDir dir;
+    TempDir state;
+    const std::string first = dir.File("G.MRX");
+    const std::string second = dir.File("H.MRX");
+    ASSERT_TRUE(WriteFileBytes(first, OldBytes));
+    ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+    const SaveResult result =
+        SaveFileAtomically(first, NewBytes, SystemFileOps(), journal ? state.File("mirexa") : "");
+    EXPECT_EQ(result.ok(), journal);
+    EXPECT_EQ(ReadFileBytes(first), journal ? NewBytes : OldBytes);
+    EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
+    struct stat info {};
+    ASSERT_EQ(stat(first.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"G.MRX", "H.MRX"}));
+    if (journal) {
+      EXPECT_TRUE(ListDirectory(state.File("mirexa")).empty());
+    }
+  }
+}
+
+// Another program's change of one byte, with the modification time put back
+// as cp -p, touch -r and rsync do: the ctime still tells.
+TEST(IdentityOf, SeesAChangeWhoseModificationTimeWasPutBack) {
+  TempDir dir;
+  const std::string path = dir.File("f");
+  ASSERT_TRUE(WriteFileBytes(path, OldBytes));
+  const FileIdentity before = IdentityOf(path);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  usleep(20000);  // past the file system's clock tick
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "O", 1, 0), 1);
+  const timespec times[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(futimens(fd, times), 0);
+  close(fd);
+  const FileIdentity after = IdentityOf(path);
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.mtimeSeconds, before.mtimeSeconds);
+  EXPECT_EQ(after.mtimeNanoseconds, before.mtimeNanoseconds);
+  EXPECT_NE(after, before);
 }
 
 // Root saving a user's file (or a member of the group saving a shared one)
