@@ -229,7 +229,9 @@ void FilterBarTest::toggleShowsRepeatedKeysAndTheCountFollows() {
   QCOMPARE(toggle->text(), QStringLiteral("Repeated keys"));
   QCOMPARE(Bar(0)->TextField()->accessibleName(), QStringLiteral("Filter"));
   QCOMPARE(toggle->accessibleName(), QStringLiteral("Repeated keys"));
-  QVERIFY(!Bar(0)->Count()->accessibleName().isEmpty());
+  // The count is read by what it shows.
+  QVERIFY(Bar(0)->Count()->accessibleName().isEmpty());
+  QVERIFY(!Bar(0)->Count()->accessibleDescription().isEmpty());
 
   QTest::mouseClick(toggle, Qt::LeftButton);
   QVERIFY(toggle->isChecked());
