@@ -102,7 +102,8 @@ FilterBar::FilterBar(QWidget* parent)
   repeated_->setAccessibleDescription(
       QStringLiteral("Shows only the entries whose key appears more than once"));
   count_->setObjectName(QStringLiteral("FilterCount"));
-  count_->setAccessibleName(QStringLiteral("Entries shown"));
+  // Named by what it shows ("3 of 10"), which a screen reader reads.
+  count_->setAccessibleDescription(QStringLiteral("Entries shown"));
   setFocusProxy(text_);
 
   text_->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,7 +137,17 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     : QDialog(parent), import_(import), fileName_(fileName) {
   setWindowTitle(QStringLiteral("Import preview"));
   setObjectName(QStringLiteral("ImportPreview"));
-  auto* layout = new QVBoxLayout(this);
+  // Everything but the buttons scrolls inside the dialog when the screen
+  // has no room for all of it (a large scale factor): the buttons stay in
+  // view and the dialog never grows past the screen.
+  auto* outer = new QVBoxLayout(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("PreviewScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
   const ImportPreview& preview = import.Preview();
 
   summary_ = new QLabel(this);
@@ -217,7 +228,9 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
   buttons->addStretch(1);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
-  layout->addLayout(buttons);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  outer->addLayout(buttons);
 
   ShowPreview();
   connect(header_, &QCheckBox::toggled, this, [this](bool checked) {
@@ -225,6 +238,8 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     for (QTableView* view : views_) static_cast<GroupModel*>(view->model())->Reset();
     ShowPreview();
   });
+  // The size it asks for; a screen without room for it gets less
+  // (qt/screen_fit.h).
   resize(720, 520);
 }
 

@@ -28,8 +28,10 @@
 #include "app/main_frame.h"
 #include "app/window_list.h"
 #include "qt/dropped_files.h"
+#include "qt/frame_accessible.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/screen_fit.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -72,7 +74,9 @@ QSize InitialSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {800, 600};
   const QRect available = screen->availableGeometry();
-  return {qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4)};
+  // At least 640 by 480 where the screen has room for it.
+  return QSize(qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4))
+      .boundedTo(available.size());
 }
 
 }  // namespace
@@ -123,6 +127,8 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setWindowIcon(FrameIcon());
   setObjectName(QStringLiteral("MIRXMAIN"));
   setAcceptDrops(true);
+  InstallFrameAccessibility();
+  KeepWindowsOnScreen(*this);
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));

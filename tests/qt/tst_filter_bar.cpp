@@ -322,7 +322,9 @@ void FilterBarTest::toggleShowsRepeatedKeysAndTheCountFollows() {
   QVERIFY(Document(0).FilterRepeatedKeys());
   QTest::keyClick(Bar(0)->TextField(), Qt::Key_R, Qt::AltModifier);
   QTRY_VERIFY(!toggle->isChecked());
-  QVERIFY(!Bar(0)->Count()->accessibleName().isEmpty());
+  // The count is read by what it shows.
+  QVERIFY(Bar(0)->Count()->accessibleName().isEmpty());
+  QVERIFY(!Bar(0)->Count()->accessibleDescription().isEmpty());
 
   QTest::mouseClick(toggle, Qt::LeftButton);
   QVERIFY(toggle->isChecked());
