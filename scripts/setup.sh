@@ -13,20 +13,23 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What building and running the program need: the compiler and build tools,
-# Qt with its SVG plug-ins (the icons), fontconfig, libcsv (import and
-# export of tables) and one fixed-pitch font.
-run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libfontconfig-dev \
-libcsv-dev fonts-dejavu-core"
+# Qt with its SVG plug-ins (the icons) and its Wayland platform (a Wayland
+# desktop runs the program natively), fontconfig, libcsv (import and export
+# of tables) and one fixed-pitch font.
+run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-wayland \
+libfontconfig-dev libcsv-dev fonts-dejavu-core"
 # What the tests add: the test and benchmark libraries, the sanitizers' and
 # fuzzer's compiler, the format checker, a private X server with the tools
 # that drive it, the desktops' file dialogs through Qt's GTK and portal
-# themes (with a session bus for the portal), the desktop-entry checker, and
-# what checks the Debian package: its tools and lintian, the AppStream
-# validator, groff and man for the manual page.
+# themes (with a session bus for the portal), the desktop-entry checker, a
+# screen reader's view (the accessibility bus and its Python client), a
+# Wayland compositor that runs without a screen, and what checks the Debian
+# package: its tools and lintian, the AppStream validator, groff and man for
+# the manual page.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
 clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
-qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils dpkg-dev lintian appstream \
-groff-base man-db"
+qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils at-spi2-core python3-pyatspi weston \
+dpkg-dev lintian appstream groff-base man-db"
 # Installed without their recommendations.
 test_packages_plain="openbox imagemagick qt6-base-private-dev"
 

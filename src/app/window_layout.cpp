@@ -76,4 +76,15 @@ WindowRect NewWindowRect(const WindowAttributes& attr, int areaWidth, int areaHe
   return WindowRect{offset, offset, width, height};
 }
 
+WindowRect FitWithin(const WindowRect& wanted, const WindowRect& room) {
+  WindowRect fitted = wanted;
+  fitted.width = std::clamp(wanted.width, 0, std::max(room.width, 0));
+  fitted.height = std::clamp(wanted.height, 0, std::max(room.height, 0));
+  fitted.left =
+      std::clamp(wanted.left, room.left, room.left + std::max(room.width, 0) - fitted.width);
+  fitted.top =
+      std::clamp(wanted.top, room.top, room.top + std::max(room.height, 0) - fitted.height);
+  return fitted;
+}
+
 }  // namespace mirexa

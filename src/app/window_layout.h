@@ -46,6 +46,11 @@ bool UsesDefaultPlacement(const WindowAttributes& attr);
 WindowRect NewWindowRect(const WindowAttributes& attr, int areaWidth, int areaHeight, int step,
                          int open);
 
+// A top-level window (a dialog, a box, the main window) brought within the
+// screen's `room`, both rectangles with the window's frame: no wider and no
+// higher than the room, then moved the least that puts it wholly inside.
+WindowRect FitWithin(const WindowRect& wanted, const WindowRect& room);
+
 // The integer square root: the largest r with r * r <= n (0 for n <= 0).
 int IntegerSquareRoot(int n);
 

@@ -1,7 +1,8 @@
 // The Window menu's list of the document windows, as the classic MDI client
 // makes it: the first nine windows, oldest first, numbered 1 to 9 (the
 // number is the item's mnemonic), and "&More windows..." after them when
-// there are more, which lists them all to choose from.
+// there are more, which lists them all to choose from. The active window is
+// always listed: one beyond the ninth takes the ninth place.
 #pragma once
 
 #include <string>
@@ -22,8 +23,9 @@ struct WindowListItem {
   std::string text;
 };
 
-// The items of the list for `windows` open document windows, in menu
-// order; none for 0 windows or fewer.
-std::vector<WindowListItem> WindowListItems(int windows);
+// The items of the list for `windows` open document windows of which
+// `active` (0 the oldest; -1, or any index out of range, for none) is the
+// active one, in menu order; none for 0 windows or fewer.
+std::vector<WindowListItem> WindowListItems(int windows, int active);
 
 }  // namespace mirexa

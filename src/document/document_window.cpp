@@ -165,22 +165,10 @@ void DocumentWindow::ShowRows() {
 }
 
 bool DocumentWindow::OnCharacters(std::string_view typed) {
-  if (typed.empty() || OwnedList() == nullptr) return false;
-  if (typed == std::string_view(&Escape, 1)) {
-    if (!filterOpen_) return false;
-    CloseFilter();
-    return true;
-  }
-  for (char c : typed) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
-  }
-  // A blank alone narrows nothing: it does not open the bar.
-  if (!filterOpen_ && typed.find_first_not_of(' ') == std::string_view::npos) return false;
-  filterOpen_ = true;
-  filterText_ += typed.substr(0, MaxFilterText - std::min(MaxFilterText, filterText_.size()));
-  ApplyFilter();
-  NotifyFilter(true);
+  // Printable characters are ignored, as every key that the list's table
+  // does not name; the filter opens with its command only.
+  if (typed != std::string_view(&Escape, 1) || !filterOpen_) return false;
+  CloseFilter();
   return true;
 }
 

@@ -56,8 +56,8 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // The view's current row follows the window's.
   void SetCurrentRow(int row) override;
   void SetTopAndCurrentRow(int row) override;
-  // A printable character typed in the list opens the filter with it (or
-  // adds it to the open filter's text); Esc closes an open filter.
+  // Esc typed in the list closes an open filter; printable characters are
+  // ignored (the filter opens with its command only).
   bool OnCharacters(std::string_view typed) override;
 
   // True when the window may close; asks "Save changes?" when modified.

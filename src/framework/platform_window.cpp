@@ -58,8 +58,12 @@ void PlatformWindow::Persist(ObjectStream& stream) {
       style |= WsMaximize;
     }
     const WindowRect placement = element_->NormalGeometry();
-    x = ToI16(placement.left);
-    y = ToI16(placement.top);
+    // A window that cannot tell its place keeps the one it was given (read
+    // from the settings file, or its default) rather than recording 0,0.
+    if (element_->KnowsPosition()) {
+      x = ToI16(placement.left);
+      y = ToI16(placement.top);
+    }
     w = ToI16(placement.width);
     h = ToI16(placement.height);
     flags |= WfAutoCreate;

@@ -145,6 +145,10 @@ class WindowElement {
   // The outer rectangle in MDI-area coordinates, as last seen while the
   // window was neither minimized nor maximized.
   virtual WindowRect NormalGeometry() const = 0;
+  // Whether NormalGeometry's position is where the window is: false where
+  // the window system does not tell a window its place (a top-level window
+  // on Wayland), whose position then says nothing; its size still counts.
+  virtual bool KnowsPosition() const { return true; }
 
   // The window's filter changed: shows the filter bar as `state` says, or
   // hides it when closed; with `focusBar` the bar takes the focus (and its

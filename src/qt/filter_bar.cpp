@@ -8,29 +8,71 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "document/filter_bar_keys.h"
 #include "entry/entry_line.h"
 #include "qt/qt_text.h"
+#include "resources/command_table.h"
 
 namespace mirexa {
 
 namespace {
 
-// The keys the bar keeps for itself: Enter and Down go to the list, Esc
-// closes. Enter would otherwise be the Change accelerator.
-bool IsBarKey(const QKeyEvent& key) {
-  const Qt::KeyboardModifiers modifiers =
-      key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  if (modifiers != Qt::NoModifier) return false;
-  switch (key.key()) {
+// The virtual key of a Qt key, or 0 for one the bar's table does not name.
+int VirtualKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return VkUp;
+    case Qt::Key_Down:
+      return VkDown;
+    case Qt::Key_PageUp:
+      return VkPrior;
+    case Qt::Key_PageDown:
+      return VkNext;
+    case Qt::Key_Home:
+      return VkHome;
+    case Qt::Key_End:
+      return VkEnd;
+    case Qt::Key_Left:
+      return VkLeft;
+    case Qt::Key_Right:
+      return VkRight;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Down:
+      return VkReturn;
     case Qt::Key_Escape:
-      return true;
+      return VkEscape;
+    case Qt::Key_Backspace:
+      return VkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VkTab;
+    case Qt::Key_Delete:
+      return VkDelete;
+    case Qt::Key_Insert:
+      return VkInsert;
+    case Qt::Key_Space:
+      return VkSpace;
     default:
-      return false;
+      if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+      if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VkF1 + (key - Qt::Key_F1);
+      return 0;
   }
+}
+
+KeyStroke StrokeOf(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  KeyStroke key;
+  key.virtualKey = VirtualKeyOf(event.key());
+  key.shift = (modifiers & Qt::ShiftModifier) != 0;
+  key.ctrl = (modifiers & Qt::ControlModifier) != 0;
+  key.alt = (modifiers & Qt::AltModifier) != 0;
+  // Ctrl with Alt is AltGr on some systems, which types characters.
+  const QString text = event.text();
+  key.typesText = key.ctrl == key.alt && (modifiers & Qt::MetaModifier) == 0 && !text.isEmpty() &&
+                  std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  return key;
 }
 
 }  // namespace
@@ -38,7 +80,7 @@ bool IsBarKey(const QKeyEvent& key) {
 FilterBar::FilterBar(QWidget* parent)
     : QWidget(parent),
       text_(new QLineEdit(this)),
-      repeated_(new QCheckBox(QStringLiteral("Repeated keys"), this)),
+      repeated_(new QCheckBox(QStringLiteral("&Repeated keys"), this)),
       count_(new QLabel(this)) {
   setObjectName(QStringLiteral("FilterBar"));
   setAccessibleName(QStringLiteral("Filter bar"));
@@ -60,7 +102,8 @@ FilterBar::FilterBar(QWidget* parent)
   repeated_->setAccessibleDescription(
       QStringLiteral("Shows only the entries whose key appears more than once"));
   count_->setObjectName(QStringLiteral("FilterCount"));
-  count_->setAccessibleName(QStringLiteral("Entries shown"));
+  // Named by what it shows ("3 of 10"), which a screen reader reads.
+  count_->setAccessibleDescription(QStringLiteral("Entries shown"));
   setFocusProxy(text_);
 
   text_->installEventFilter(this);
@@ -98,16 +141,37 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
     return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if (!IsBarKey(*key)) return QWidget::eventFilter(watched, event);
+  const KeyStroke stroke = StrokeOf(*key);
+  const FilterBarKeyUse use =
+      FilterBarKeyUseOf(stroke, watched == text_ ? FilterBarPart::Text : FilterBarPart::Toggle);
   if (type == QEvent::ShortcutOverride) {
+    if (use == FilterBarKeyUse::Command) {
+      // Not the bar's: the key's accelerator, if it has one, does its
+      // command, as it does from the list (the text would take Ctrl+A,
+      // Ctrl+Z, Delete and the like for itself).
+      event->ignore();
+      return true;
+    }
     // Ours, not an accelerator's: the key press follows.
     event->accept();
     return true;
   }
-  if (key->key() == Qt::Key_Escape)
-    emit CloseRequested();
-  else
-    emit ListFocusRequested();
+  switch (use) {
+    case FilterBarKeyUse::Own:
+      return QWidget::eventFilter(watched, event);
+    case FilterBarKeyUse::ToList:
+      emit ListKeyRequested(0, false);
+      return true;
+    case FilterBarKeyUse::ListKey:
+      emit ListKeyRequested(stroke.virtualKey, stroke.ctrl);
+      return true;
+    case FilterBarKeyUse::Close:
+      emit CloseRequested();
+      return true;
+    case FilterBarKeyUse::Command:
+      // A key without an accelerator, which the list ignores.
+      return true;
+  }
   return true;
 }
 

@@ -3,8 +3,10 @@
 //
 // It shows what its document last told it (ShowState) and reports the
 // user's edits as signals; the list widget passes them on to the document.
-// Enter and Down give the focus back to the list, Esc closes the filter;
-// inside the bar these keys are the bar's, not the menu's accelerators.
+// Its keys follow document/filter_bar_keys.h: the text keeps the keys that
+// edit a line; Enter and Down give the focus back to the list, Up, Page Up
+// and Page Down also act there as in the list; Esc closes the filter; every
+// other key does what it does in the list (its command, or nothing).
 #pragma once
 
 #include <QWidget>
@@ -42,7 +44,9 @@ class FilterBar : public QWidget {
   void TextEdited(const std::string& bytes);
   void RepeatedKeysToggled(bool on);
   void CloseRequested();
-  void ListFocusRequested();
+  // The list is to take the keyboard and then, unless `virtualKey` is 0,
+  // act on that key as its own.
+  void ListKeyRequested(int virtualKey, bool ctrl);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

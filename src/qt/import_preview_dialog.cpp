@@ -2,16 +2,19 @@
 #include "qt/import_preview_dialog.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -134,7 +137,17 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     : QDialog(parent), import_(import), fileName_(fileName) {
   setWindowTitle(QStringLiteral("Import preview"));
   setObjectName(QStringLiteral("ImportPreview"));
-  auto* layout = new QVBoxLayout(this);
+  // Everything but the buttons scrolls inside the dialog when the screen
+  // has no room for all of it (a large scale factor): the buttons stay in
+  // view and the dialog never grows past the screen.
+  auto* outer = new QVBoxLayout(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("PreviewScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
   const ImportPreview& preview = import.Preview();
 
   summary_ = new QLabel(this);
@@ -199,11 +212,25 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     if (checked) ShowOutcome();
   });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  // Cancel, then OK, as in the entry dialogs, whatever order the desktop
+  // gives a button box.
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(QApplication::translate("QPlatformTheme", "Cancel"), this);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  cancel->setAutoDefault(false);
+  auto* ok = new QPushButton(QStringLiteral("O&K"), this);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ok->setDefault(true);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  outer->addLayout(buttons);
 
   ShowPreview();
   connect(header_, &QCheckBox::toggled, this, [this](bool checked) {
@@ -211,6 +238,8 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
     for (QTableView* view : views_) static_cast<GroupModel*>(view->model())->Reset();
     ShowPreview();
   });
+  // The size it asks for; a screen without room for it gets less
+  // (qt/screen_fit.h).
   resize(720, 520);
 }
 

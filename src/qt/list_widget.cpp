@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -20,6 +21,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "document/document_caption.h"
 #include "entry/field_text.h"
 #include "listview/scroll_list_window.h"
 #include "qt/filter_bar.h"
@@ -129,6 +131,9 @@ ListWidget::ListWidget(ScrollListWindow& window, QWidget* parent)
   }
 
   ListAccessible::InstallFactory();
+  // Named after its document from the start: a restored window gets no
+  // caption call before it is shown.
+  setAccessibleName(FileNameText(SpokenCaption(window.Title())));
   FollowContainer();
   window.AttachElement(this);
 }
@@ -217,7 +222,10 @@ void ListWidget::AttachFilterBar(FilterBar* bar) {
   connect(bar, &FilterBar::CloseRequested, this, [input] {
     if (FilterInput* filter = input()) filter->FilterClosed();
   });
-  connect(bar, &FilterBar::ListFocusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+  connect(bar, &FilterBar::ListKeyRequested, this, [this](int virtualKey, bool ctrl) {
+    setFocus(Qt::OtherFocusReason);
+    if (virtualKey != 0 && window_ != nullptr) window_->OnKeyDown(virtualKey, ctrl);
+  });
 }
 
 FilterBar* ListWidget::FilterBarWidget() const { return filterBar_.data(); }
@@ -259,7 +267,7 @@ void ListWidget::ShowFilter(const FilterState& state, bool focusBar) {
 void ListWidget::SetCaption(std::string_view caption) {
   caption_ = std::string(caption);
   captionSet_ = true;
-  setAccessibleName(FileNameText(caption));
+  setAccessibleName(FileNameText(SpokenCaption(caption)));
   if (QWidget* container = Container()) container->setWindowTitle(FileNameText(caption));
 }
 
@@ -359,6 +367,12 @@ WindowRect ListWidget::NormalGeometry() const {
     rect = container->geometry();
   }
   return WindowRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+bool ListWidget::KnowsPosition() const {
+  const QWidget* container = Container();
+  if (container == nullptr || !container->isWindow()) return true;
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void ListWidget::TrackContainer(QEvent* event) {
@@ -492,7 +506,8 @@ void ListWidget::OnBarReleased(ScrollBar bar) {
 void ListWidget::keyPressEvent(QKeyEvent* event) {
   const int vk = VirtualKeyOf(event->key());
   if (vk == 0 && window_ != nullptr) {
-    // Characters typed in the list: a document opens its filter with them.
+    // Characters typed in the list: the window decides (a document closes
+    // its filter on Esc and ignores the rest).
     const std::string typed = TypedBytes(*event);
     if (!typed.empty() && window_->OnCharacters(typed)) {
       event->accept();

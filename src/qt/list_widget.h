@@ -62,6 +62,9 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   bool IsMinimized() const override;
   bool IsMaximized() const override;
   WindowRect NormalGeometry() const override;
+  // Inside the MDI area always; as a top-level window only where the
+  // window system tells windows their place (not on Wayland).
+  bool KnowsPosition() const override;
   // Shows the filter bar given to AttachFilterBar; without one, nothing.
   void ShowFilter(const FilterState& state, bool focusBar) override;
 

@@ -28,8 +28,10 @@
 #include "app/main_frame.h"
 #include "app/window_list.h"
 #include "qt/dropped_files.h"
+#include "qt/frame_accessible.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/screen_fit.h"
 #include "resources/commands.h"
 
 namespace mirexa {
@@ -72,7 +74,9 @@ QSize InitialSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {800, 600};
   const QRect available = screen->availableGeometry();
-  return {qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4)};
+  // At least 640 by 480 where the screen has room for it.
+  return QSize(qMax(640, available.width() * 3 / 4), qMax(480, available.height() * 3 / 4))
+      .boundedTo(available.size());
 }
 
 }  // namespace
@@ -123,6 +127,8 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setWindowIcon(FrameIcon());
   setObjectName(QStringLiteral("MIRXMAIN"));
   setAcceptDrops(true);
+  InstallFrameAccessibility();
+  KeepWindowsOnScreen(*this);
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));
@@ -141,7 +147,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   // the check mark.
   mdiArea_->viewport()->installEventFilter(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
-    if (!windowListStale_) CheckActiveWindow();
+    if (!windowListStale_) FollowActiveWindow();
   });
   connect(qApp, &QGuiApplication::commitDataRequest, this,
           [this](QSessionManager& manager) { OnCommitData(manager); });
@@ -237,7 +243,8 @@ void MainWindow::RebuildWindowList() {
   windowListGroup_ = new QActionGroup(this);
   windowListGroup_->setExclusive(true);
   windowList_.append(windowMenu_->addSeparator());
-  for (const WindowListItem& item : WindowListItems(static_cast<int>(children.size()))) {
+  const int active = static_cast<int>(children.indexOf(mdiArea_->currentSubWindow()));
+  for (const WindowListItem& item : WindowListItems(static_cast<int>(children.size()), active)) {
     const QString text =
         QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size()));
     if (item.window < 0) {
@@ -247,16 +254,41 @@ void MainWindow::RebuildWindowList() {
       windowList_.append(more);
       continue;
     }
-    QMdiSubWindow* child = children[item.window];
-    QAction* action =
-        windowMenu_->addAction(text + WindowListCaption(child->windowTitle(), *windowMenu_));
+    QAction* action = windowMenu_->addAction(QString());
     action->setData(static_cast<int>(item.commandId));
     action->setCheckable(true);
     action->setActionGroup(windowListGroup_);
-    QPointer<QMdiSubWindow> target(child);
-    connect(action, &QAction::triggered, this, [this, target] { ActivateListed(target); });
+    const qsizetype place = listed_.size();
+    connect(action, &QAction::triggered, this,
+            [this, place] { ActivateListed(listed_.value(place)); });
     windowList_.append(action);
-    listed_.append(target);
+    listed_.append(nullptr);
+    ShowInPlace(place, children[item.window], text);
+  }
+  CheckActiveWindow();
+}
+
+void MainWindow::ShowInPlace(qsizetype place, QMdiSubWindow* child, const QString& number) {
+  QAction* action = windowList_.value(place + 1);
+  if (action == nullptr || place >= listed_.size()) return;
+  listed_[place] = child;
+  action->setText(number + WindowListCaption(child->windowTitle(), *windowMenu_));
+}
+
+void MainWindow::FollowActiveWindow() {
+  // With more than nine windows the ninth place shows the active window
+  // when it lies beyond it: only that item changes.
+  const QList<QMdiSubWindow*> children = DocumentWindows();
+  if (children.size() > ListedWindowCount && listed_.size() == ListedWindowCount) {
+    const int active = static_cast<int>(children.indexOf(mdiArea_->currentSubWindow()));
+    const std::vector<WindowListItem> items =
+        WindowListItems(static_cast<int>(children.size()), active);
+    const WindowListItem& ninth = items[ListedWindowCount - 1];
+    QMdiSubWindow* shown = children[ninth.window];
+    if (listed_.back() != shown)
+      ShowInPlace(
+          ListedWindowCount - 1, shown,
+          QString::fromLatin1(ninth.text.data(), static_cast<qsizetype>(ninth.text.size())));
   }
   CheckActiveWindow();
 }
@@ -386,6 +418,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent* event) {
+  // Sent once the last modal dialog or box over this window has gone.
+  if (event->type() == QEvent::WindowUnblocked) KeyboardToActiveList();
+  return QMainWindow::event(event);
+}
+
+void MainWindow::KeyboardToActiveList() {
+  QMdiSubWindow* active = mdiArea_->currentSubWindow();
+  if (active == nullptr || active->isMinimized() || active->widget() == nullptr) return;
+  active->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void InstallIdleHook(ListApp& app, QObject* context) {

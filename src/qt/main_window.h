@@ -82,12 +82,23 @@ class MainWindow : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // Gives the keyboard to the active document's list, as the classic
+  // program does when a dialog or a message box has closed: not to the
+  // menu bar, whose keyboard mode the dialog ended, nor to a filter bar
+  // that had it before.
+  void KeyboardToActiveList();
   void BuildMenus(std::span<const CommandEntry> commands);
   QAction* MakeCommandAction(const CommandEntry& command);
   void RunCommand(CommandId commandId);
   void RebuildWindowList();
+  // Puts `child` into the list's `place` (0 the first), after its number.
+  void ShowInPlace(qsizetype place, QMdiSubWindow* child, const QString& number);
+  // After an activation: the check mark, and the active window in the
+  // ninth place when it lies beyond it.
+  void FollowActiveWindow();
   void CheckActiveWindow();
   // The documents' subwindows that are open, oldest first.
   QList<QMdiSubWindow*> DocumentWindows() const;

@@ -201,5 +201,27 @@ TEST(NewWindowRect, StoredPlacementOrTheNextStepOfTheCascade) {
   EXPECT_EQ(NewWindowRect(fresh, 800, 600, 0, 3), (WindowRect{0, 0, 600, 450})) << "no step";
 }
 
+TEST(FitWithin, KeepsAWindowOnTheScreen) {
+  const WindowRect room{0, 0, 640, 450};
+  struct Case {
+    const char* label;
+    WindowRect wanted;
+    WindowRect fitted;
+  } cases[] = {
+      {"inside stays", {10, 20, 300, 200}, {10, 20, 300, 200}},
+      {"exactly the room", {0, 0, 640, 450}, {0, 0, 640, 450}},
+      {"past the right edge moves left", {500, 20, 300, 200}, {340, 20, 300, 200}},
+      {"past the bottom moves up", {10, 400, 300, 200}, {10, 250, 300, 200}},
+      {"above and left moves in", {-50, -30, 300, 200}, {0, 0, 300, 200}},
+      {"too wide shrinks", {0, 0, 720, 200}, {0, 0, 640, 200}},
+      {"too large (the preview at scale 2) shrinks to the room",
+       {-40, -45, 720, 520},
+       {0, 0, 640, 450}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitWithin(c.wanted, room), c.fitted) << c.label;
+  // A room away from the origin (a second screen, a panel at the top).
+  EXPECT_EQ(FitWithin({0, 0, 100, 100}, {1280, 32, 640, 450}), (WindowRect{1280, 32, 100, 100}));
+}
+
 }  // namespace
 }  // namespace mirexa

@@ -140,18 +140,15 @@ TEST_F(FilterTest, CurrentEntryStaysWhileShownAndComesBackOnClose) {
   document.SetCurrentRow(3);  // DOG Loyal
   FakeWindowElement& element = ElementOf(document);
 
-  // A character typed in the list opens the bar with it and gives it the focus.
-  EXPECT_TRUE(document.OnCharacters("o"));
+  // The command opens the bar and gives it the focus.
+  document.OpenFilter();
   EXPECT_TRUE(document.FilterOpen());
-  EXPECT_EQ(document.FilterText(), "o");
   EXPECT_EQ(element.filterFocuses, 1);
+  document.SetFilterText("o");
   EXPECT_EQ(Rows(document), (std::vector<int>{1, 2, 3, 5, 6, 7}));
   EXPECT_EQ(document.CurrentRow(), 2);
   EXPECT_EQ(Current(document), Line("DOG", "Loyal friend"));
-
-  // More characters typed in the list go on after the text.
-  EXPECT_TRUE(document.OnCharacters("y"));
-  EXPECT_EQ(document.FilterText(), "oy");
+  document.SetFilterText("oy");
   EXPECT_EQ(Current(document), Line("DOG", "Loyal friend"));
 
   // A current entry that no longer matches gives way to the first shown row.
@@ -186,20 +183,23 @@ TEST_F(FilterTest, CurrentEntryStaysWhileShownAndComesBackOnClose) {
   EXPECT_EQ(Current(document), Line("DOG", "Barking animal"));
 }
 
-TEST_F(FilterTest, OnlyPrintableCharactersOpenTheBar) {
+TEST_F(FilterTest, CharactersTypedInTheListChangeNothing) {
   DocumentWindow& document = Glossed();
-  for (const char* typed : {" ", "  ", "\t", "\r", "\x7f", "\x01", ""}) {
-    SCOPED_TRACE(static_cast<int>(typed[0]));
-    EXPECT_FALSE(document.OnCharacters(typed));
+  document.SetCurrentRow(3);
+  const char* typed[] = {"o", "Z", " ", "\xE9", "\t", "\x7f", "\x01", ""};
+  for (const char* text : typed) {
+    SCOPED_TRACE(static_cast<int>(text[0]));
+    EXPECT_FALSE(document.OnCharacters(text));
     EXPECT_FALSE(document.FilterOpen());
+    EXPECT_EQ(document.CurrentRow(), 3);
+    EXPECT_EQ(document.RowCount(), 8);
   }
   EXPECT_EQ(ElementOf(document).filterShows, 0);
-  // A Windows-1252 letter opens it as any other character does.
-  EXPECT_TRUE(document.OnCharacters("\xE9"));
-  EXPECT_EQ(Rows(document), (std::vector<int>{1}));
-  // Once open, a blank is typed into it.
-  EXPECT_TRUE(document.OnCharacters(" "));
-  EXPECT_EQ(document.FilterText(), "\xE9 ");
+  // Nor are they added to an open filter's text.
+  Filter(document, "dog");
+  for (const char* text : typed) EXPECT_FALSE(document.OnCharacters(text));
+  EXPECT_EQ(document.FilterText(), "dog");
+  EXPECT_EQ(document.RowCount(), 2);
 }
 
 TEST_F(FilterTest, RowKeysAndSearchesWorkOverTheShownRows) {

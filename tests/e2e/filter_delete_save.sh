@@ -1,7 +1,8 @@
 #!/bin/sh
-# The live filter on the built program: a glossary is opened, typing in the
-# list narrows it to one entry, Delete removes that entry, F2 saves, and the
-# file holds every other entry, in order, byte for byte.
+# The live filter on the built program: a glossary is opened, Ctrl+L opens
+# the filter bar, typing there narrows the list to one entry, Delete removes
+# that entry, F2 saves, and the file holds every other entry, in order, byte
+# for byte.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -19,8 +20,9 @@ e2e_wait_no_window '^File Open$'
 e2e_wait_window "^Mirexa - \\[$glossary\\]\$"
 e2e_wait_active "$glossary"
 
-# The first character opens the filter bar, the rest go into it; Enter
-# gives the narrowed list the focus, where Delete acts on the shown entry.
+# Ctrl+L opens the filter bar and the typing goes into it; Enter gives the
+# narrowed list the focus, where Delete acts on the shown entry.
+e2e_key ctrl+l
 e2e_type 'friend loyal'
 e2e_key Return
 if [ -n "${E2E_SCREENSHOT:-}" ]; then

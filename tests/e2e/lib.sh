@@ -83,13 +83,14 @@ e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'w
 # tests running side by side never race for one) and openbox on it, and
 # waits until the window manager manages the screen: without one the
 # program's window never becomes active and its shortcuts do not fire.
+# E2E_SCREEN sets the screen (WIDTHxHEIGHTxDEPTH, 1024x768x24 unless set).
 e2e_start_display() {
   e2e_require Xvfb openbox xdotool xprop
   # A busy machine now and then loses a server or a window manager as it
   # starts; each part is given the usual time, and the whole is tried again.
   for attempt in 1 2 3; do
     : >"$E2E_DIR/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$E2E_DIR/display" \
       >"$E2E_DIR/xvfb.log" 2>&1 &
     xvfb=$!
     E2E_PIDS="$E2E_PIDS $xvfb"

@@ -87,6 +87,27 @@ TEST(PlatformWindowRecord, ScreenWindowStateIsTakenAtSaveTime) {
   }
 }
 
+TEST(PlatformWindowRecord, APositionTheWindowSystemCannotTellIsKeptAsRead) {
+  const TypeRegistry registry = ChildRegistry();
+  FakeWindowElement element;
+  element.knowsPosition = false;
+  element.normalGeometry = {0, 0, 333, 244};
+  PlainWindow window(nullptr, "Doc");
+  window.Attr.x = 40;
+  window.Attr.y = 50;
+  window.Attr.w = 100;
+  window.Attr.h = 90;
+  window.AttachElement(&element);
+  ObjectStream out(registry);
+  window.Persist(out);
+  ObjectStream in(out.Bytes(), registry);
+  PlainWindow back(in);
+  EXPECT_EQ(back.Attr.x, 40);
+  EXPECT_EQ(back.Attr.y, 50);
+  EXPECT_EQ(back.Attr.w, 333) << "the size is still the window's";
+  EXPECT_EQ(back.Attr.h, 244);
+}
+
 TEST(PlatformWindowRecord, PlatformFieldsRoundTripAndCaption) {
   const TypeRegistry registry = ChildRegistry();
   PlainWindow window(nullptr, "first");

@@ -3,7 +3,6 @@
 // QtPlatform.
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,13 +135,25 @@ class ImportPreviewTest : public QObject {
                             "are left out."));
   }
 
+  void buttonsAreCancelThenOkAsInTheEntryDialogs() {
+    ImportPreviewDialog dialog("t.csv", *import_, RepeatedKeyChoice::AddBeside, nullptr);
+    dialog.show();
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OkButton"));
+    QVERIFY(cancel != nullptr && ok != nullptr);
+    QVERIFY(cancel->geometry().right() < ok->geometry().left());
+    QCOMPARE(cancel->geometry().top(), ok->geometry().top());
+    QVERIFY(ok->isDefault());
+    QVERIFY(!cancel->isDefault());
+  }
+
   void okAndCancelThroughThePlatform() {
     PosixFileOps files;
     QtPlatform platform(files);
     RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
     test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) {
       dialog->ChoiceButton(RepeatedKeyChoice::Skip)->click();
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
     });
     QCOMPARE(platform.ImportPreviewDialog(nullptr, "t.csv", *import_, choice), IdOk);
     QCOMPARE(choice, RepeatedKeyChoice::Skip);

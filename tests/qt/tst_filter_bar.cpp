@@ -1,7 +1,8 @@
 // The filter bar in the real main window on Qt's offscreen platform: Ctrl+L,
-// typing in the list, Enter and Esc, the count, the "Repeated keys" toggle,
-// and the keys that stay the bar's own. Settings, HOME and the XDG
-// directories point into a temporary directory.
+// characters typed in the list (ignored), Enter and Esc, the count, the
+// "Repeated keys" toggle, the keys that stay the bar's own and those that do
+// their commands as from the list. Settings, HOME and the XDG directories
+// point into a temporary directory.
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,6 +20,8 @@
 #include "app/list_app.h"
 #include "app/main_frame.h"
 #include "entry/entry_list.h"
+#include "modal_answerer.h"
+#include "qt/entry_dialog.h"
 #include "qt/filter_bar.h"
 #include "qt/list_widget.h"
 #include "qt/main_window.h"
@@ -58,8 +62,10 @@ class FilterBarTest : public QObject {
   void cleanup();
 
   void ctrlLOpensTheBarAndEscClosesIt();
-  void typingInTheListOpensTheBarWithTheCharacter();
+  void charactersTypedInTheListChangeNothing();
   void enterAndDownGiveTheListTheNarrowedRows();
+  void lineKeysEditTheTextAndTheOthersActAsInTheList();
+  void afterADialogFromTheBarTheListHasTheKeyboard();
   void toggleShowsRepeatedKeysAndTheCountFollows();
   void eachDocumentHasItsOwnBar();
 
@@ -157,37 +163,38 @@ void FilterBarTest::ctrlLOpensTheBarAndEscClosesIt() {
   QVERIFY(!filter->isEnabled());
 }
 
-void FilterBarTest::typingInTheListOpensTheBarWithTheCharacter() {
-  // Keys held with Ctrl or Alt, and a blank, leave the list as it was.
-  QTest::keyClick(List(0), Qt::Key_Q, Qt::AltModifier);
-  QTest::keyClick(List(0), Qt::Key_Space);
-  QVERIFY(Bar(0) == nullptr);
-  QVERIFY(!Document(0).FilterOpen());
-
+void FilterBarTest::charactersTypedInTheListChangeNothing() {
+  Document(0).SetCurrentRow(2);
   QTest::keyClick(List(0), 'r');
-  QVERIFY(Bar(0)->isVisible());
-  QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("r"));
-  QCOMPARE(QApplication::focusWidget(), Bar(0)->TextField());
-  // The caret after the character, nothing selected: typing goes on.
-  QVERIFY(!Bar(0)->TextField()->hasSelectedText());
-  QTest::keyClicks(Bar(0)->TextField(), "ed f");
-  QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("red f"));
-  // "red" and "f": APPLE Red fruit, RED Colour of blood, RED Colour of fire.
-  QCOMPARE(Document(0).RowCount(), 3);
-  QCOMPARE(Bar(0)->Count()->text(), QStringLiteral("3 of 6"));
-
-  // A Windows-1252 letter typed in the list opens the bar the same way.
-  QTest::keyClick(Bar(0)->TextField(), Qt::Key_Escape);
+  QTest::keyClick(List(0), 'R');
+  QTest::keyClick(List(0), Qt::Key_Space);
+  QTest::keyClick(List(0), Qt::Key_Q, Qt::AltModifier);
   QTest::sendKeyEvent(QTest::KeyAction::Click, List(0), Qt::Key_unknown, QStringLiteral("\u00e9"),
                       Qt::NoModifier);
-  QVERIFY(Bar(0)->isVisible());
-  QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("\u00e9"));
-  QCOMPARE(Document(0).FilterText(), std::string("\xE9"));
+  QVERIFY(Bar(0) == nullptr);
+  QVERIFY(!Document(0).FilterOpen());
+  QCOMPARE(Document(0).CurrentRow(), 2);
+  QCOMPARE(QApplication::focusWidget(), List(0));
+  // The list's keys go on working.
+  QTest::keyClick(List(0), Qt::Key_Down);
+  QCOMPARE(Document(0).CurrentRow(), 3);
+  QTest::keyClick(List(0), Qt::Key_Home);
+  QCOMPARE(Document(0).CurrentRow(), 0);
+
+  // With the bar open, a character typed in the list is not added to it.
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClicks(Bar(0)->TextField(), "red");
+  QTest::keyClick(Bar(0)->TextField(), Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), List(0));
+  QTest::keyClick(List(0), 'x');
+  QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("red"));
+  QCOMPARE(Document(0).RowCount(), 3);
+  QCOMPARE(QApplication::focusWidget(), List(0));
 }
 
 void FilterBarTest::enterAndDownGiveTheListTheNarrowedRows() {
-  QTest::keyClick(List(0), 'a');
-  QTest::keyClick(Bar(0)->TextField(), 'l');  // "al": DOG Barking, DOG Loyal, ZOO
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClicks(Bar(0)->TextField(), "al");  // DOG Barking, DOG Loyal, ZOO
   QCOMPARE(Document(0).RowCount(), 3);
 
   // Enter in the bar is the bar's: no Change dialog opens.
@@ -206,13 +213,9 @@ void FilterBarTest::enterAndDownGiveTheListTheNarrowedRows() {
   QCOMPARE(CurrentText(0), QStringLiteral(" DOG     Barking animal"));
   QTest::keyClick(List(0), Qt::Key_Down);
 
-  // Typing in the list again goes on after the text in the bar.
-  QTest::keyClick(List(0), 'y');
-  QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("aly"));
-  QCOMPARE(Document(0).RowCount(), 0);
+  // Ctrl+L gives the bar the keyboard again; Down gives it back.
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
   QCOMPARE(QApplication::focusWidget(), Bar(0)->TextField());
-  QTest::keyClick(Bar(0)->TextField(), Qt::Key_Backspace);
-  QCOMPARE(Document(0).RowCount(), 3);
   QTest::keyClick(Bar(0)->TextField(), Qt::Key_Down);
   QCOMPARE(QApplication::focusWidget(), List(0));
   QTest::keyClick(List(0), Qt::Key_End);
@@ -225,13 +228,105 @@ void FilterBarTest::enterAndDownGiveTheListTheNarrowedRows() {
   QCOMPARE(Document(0).CurrentRow(), 5);
 }
 
+void FilterBarTest::lineKeysEditTheTextAndTheOthersActAsInTheList() {
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+  QLineEdit* text = Bar(0)->TextField();
+  // Home, Delete, End, BackSpace and Shift with Left edit the text; none
+  // is the accelerator it is in the list (first entry, Delete, last entry).
+  QTest::keyClicks(text, "xdogz");
+  QTest::keyClick(text, Qt::Key_Home);
+  QTest::keyClick(text, Qt::Key_Delete);
+  QTest::keyClick(text, Qt::Key_End);
+  QTest::keyClick(text, Qt::Key_Backspace);
+  QCOMPARE(text->text(), QStringLiteral("dog"));
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(text->selectedText(), QStringLiteral("g"));
+  QTest::keyClick(text, Qt::Key_End);
+  QCOMPARE(Document(0).RowCount(), 2);  // DOG Barking, DOG Loyal
+  QCOMPARE(Document(0).CurrentRow(), 0);
+
+  // Ctrl+Z is the glossary's Undo (nothing to undo: greyed), not the
+  // text's; Ctrl+A is Find Again, not "select all".
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(text->text(), QStringLiteral("dog"));
+  QVERIFY(!text->hasSelectedText());
+  // Ctrl+D is Duplicate Keys, over the shown rows: the second DOG.
+  QTest::keyClick(text, Qt::Key_D, Qt::ControlModifier);
+  QCOMPARE(CurrentText(0), QStringLiteral(" DOG     Loyal friend"));
+  QCOMPARE(QApplication::focusWidget(), text);
+
+  // Up, Page Up and Page Down give the list the keyboard and move its row
+  // (by the page that its last paint measured).
+  List(0)->viewport()->repaint();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int from;
+    int to;
+  } cases[] = {
+      {Qt::Key_Up, Qt::NoModifier, 1, 0},          {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
+      {Qt::Key_PageUp, Qt::NoModifier, 1, 0},      {Qt::Key_PageDown, Qt::ControlModifier, 0, 1},
+      {Qt::Key_PageUp, Qt::ControlModifier, 1, 0}, {Qt::Key_End, Qt::ControlModifier, 0, 1},
+      {Qt::Key_Down, Qt::NoModifier, 0, 0}};
+  for (const Case& c : cases) {
+    Document(0).SetCurrentRow(c.from);
+    QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::keyClick(text, c.key, c.modifiers);
+    QCOMPARE(QApplication::focusWidget(), List(0));
+    QCOMPARE(Document(0).CurrentRow(), c.to);
+  }
+  QCOMPARE(text->text(), QStringLiteral("dog"));
+
+  // On the toggle, Delete is the Delete command.
+  Bar(0)->RepeatedKeys()->setFocus();
+  bool asked = false;
+  test::WhenModal<EntryDialog>([&asked](EntryDialog* dialog) {
+    asked = true;
+    dialog->reject();
+  });
+  QTest::keyClick(Bar(0)->RepeatedKeys(), Qt::Key_Delete);
+  QVERIFY(asked);
+  QCOMPARE(Document(0).RowCount(), 2);
+}
+
+void FilterBarTest::afterADialogFromTheBarTheListHasTheKeyboard() {
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClicks(Bar(0)->TextField(), "o");
+  QCOMPARE(QApplication::focusWidget(), Bar(0)->TextField());
+  // Insert in the bar is Add.
+  bool added = false;
+  test::WhenModal<EntryDialog>([&added](EntryDialog* dialog) {
+    added = dialog->windowTitle() == QStringLiteral("Add");
+    dialog->reject();
+  });
+  QTest::keyClick(Bar(0)->TextField(), Qt::Key_Insert);
+  QVERIFY(added);
+  // Offscreen, the main window is not made active again by itself.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QCOMPARE(window_->focusWidget(), List(0));
+  QCOMPARE(QApplication::focusWidget(), List(0));
+  QVERIFY(Bar(0)->isVisible());
+}
+
 void FilterBarTest::toggleShowsRepeatedKeysAndTheCountFollows() {
   QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
   QCheckBox* toggle = Bar(0)->RepeatedKeys();
-  QCOMPARE(toggle->text(), QStringLiteral("Repeated keys"));
+  QCOMPARE(toggle->text(), QStringLiteral("&Repeated keys"));
   QCOMPARE(Bar(0)->TextField()->accessibleName(), QStringLiteral("Filter"));
   QCOMPARE(toggle->accessibleName(), QStringLiteral("Repeated keys"));
-  QVERIFY(!Bar(0)->Count()->accessibleName().isEmpty());
+  // Alt+R, its mnemonic, clicks it (after the button's short animation).
+  QTest::keyClick(Bar(0)->TextField(), Qt::Key_R, Qt::AltModifier);
+  QTRY_VERIFY(toggle->isChecked());
+  QVERIFY(Document(0).FilterRepeatedKeys());
+  QTest::keyClick(Bar(0)->TextField(), Qt::Key_R, Qt::AltModifier);
+  QTRY_VERIFY(!toggle->isChecked());
+  // The count is read by what it shows.
+  QVERIFY(Bar(0)->Count()->accessibleName().isEmpty());
+  QVERIFY(!Bar(0)->Count()->accessibleDescription().isEmpty());
 
   QTest::mouseClick(toggle, Qt::LeftButton);
   QVERIFY(toggle->isChecked());
@@ -254,7 +349,8 @@ void FilterBarTest::toggleShowsRepeatedKeysAndTheCountFollows() {
 }
 
 void FilterBarTest::eachDocumentHasItsOwnBar() {
-  QTest::keyClick(List(0), 'z');
+  QTest::keyClick(List(0), Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClicks(Bar(0)->TextField(), "z");
   QCOMPARE(Document(0).RowCount(), 1);
   app_->Frame().Command(CmdFileNew);
   QCOMPARE(app_->Frame().Documents().size(), size_t(2));
@@ -265,6 +361,14 @@ void FilterBarTest::eachDocumentHasItsOwnBar() {
   QVERIFY(Bar(1)->isVisible());
   QCOMPARE(Bar(1)->TextField()->text(), QString());
   QCOMPARE(Bar(0)->TextField()->text(), QStringLiteral("z"));
+  QCOMPARE(Document(0).RowCount(), 1);
+
+  // Alt+R, the toggle's mnemonic, is the active document's bar's only.
+  QVERIFY(Bar(0)->isVisible());
+  QTest::keyClick(Bar(1)->TextField(), Qt::Key_R, Qt::AltModifier);
+  QTRY_VERIFY(Bar(1)->RepeatedKeys()->isChecked());
+  QVERIFY(!Bar(0)->RepeatedKeys()->isChecked());
+  QCOMPARE(Document(1).RowCount(), 4);
   QCOMPARE(Document(0).RowCount(), 1);
 }
 

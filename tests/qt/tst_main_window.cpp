@@ -537,19 +537,35 @@ void MainWindowTest::windowMenuListsNineThenMoreWindows() {
   for (int i = 1; i <= 9; ++i) {
     QCOMPARE(items[i]->data().toInt(), static_cast<int>(WindowListCommand(i - 1)));
     QVERIFY(items[i]->text().startsWith(QStringLiteral("&%1 ").arg(i)));
-    QVERIFY(!items[i]->isChecked());  // the active one is the eleventh
+    // The active one, the eleventh, takes the ninth place.
+    QCOMPARE(items[i]->isChecked(), i == 9);
   }
   QCOMPARE(items[10]->text(), QStringLiteral("&More windows..."));
   QCOMPARE(items[10]->data().toInt(), 3850);
+  // Each place activates the window it shows.
+  const auto activatedBy = [&](QAction* item) {
+    item->trigger();
+    return platform_->MdiActive();
+  };
+  QCOMPARE(activatedBy(items[9]), Document(10)->Element());
 
-  // Activation only moves the check mark: the same actions stay.
+  // Activation moves the check mark, and the ninth place gives the active
+  // window's place back to the ninth window: the same actions stay.
   platform_->MdiActivate(Document(2)->Element());
   QList<QAction*> again = listed();
   QCOMPARE(again, items);
   QVERIFY(again[3]->isChecked());
+  QVERIFY(!again[9]->isChecked());
+  QCOMPARE(activatedBy(items[9]), Document(8)->Element());
+  QVERIFY(items[9]->isChecked());
+  platform_->MdiActivate(Document(9)->Element());
+  QVERIFY(items[9]->isChecked());
+  QCOMPARE(listed(), items);
+  QCOMPARE(activatedBy(items[9]), Document(9)->Element());
   platform_->MdiActivate(Document(4)->Element());
   QVERIFY(items[5]->isChecked());
   QVERIFY(!items[3]->isChecked());
+  QVERIFY(!items[9]->isChecked());
   QCOMPARE(listed(), items);
 
   // A caption that changes makes the list again, once.
@@ -567,6 +583,7 @@ void MainWindowTest::windowMenuListsNineThenMoreWindows() {
     QCOMPARE(pick.Current(), 4);
   }
   QCOMPARE(platform_->MdiActive(), Document(10)->Element());
+  QVERIFY(items[9]->isChecked());
 
   // With nine windows there is no "&More windows...".
   app_->Frame().DestroyDocument(Document(10));

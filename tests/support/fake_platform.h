@@ -56,6 +56,7 @@ class FakeWindowElement : public WindowElement {
   bool IsMinimized() const override { return minimized; }
   bool IsMaximized() const override { return maximized; }
   WindowRect NormalGeometry() const override { return normalGeometry; }
+  bool KnowsPosition() const override { return knowsPosition; }
   void ShowFilter(const FilterState& state, bool focusBar) override {
     filter = state;
     ++filterShows;
@@ -63,6 +64,8 @@ class FakeWindowElement : public WindowElement {
   }
 
   const std::string& Caption() const { return caption_; }
+
+  bool knowsPosition = true;
 
   struct BarState {
     int pos = 0;
