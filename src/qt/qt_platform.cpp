@@ -123,8 +123,7 @@ DialogResult QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kin
   // The buffer holds a pattern such as "*.MRX" or a path: its directory is
   // where the dialog starts, a pattern filters the list, a plain name is
   // preselected.
-  const FileDialogStart start =
-      FileDialogStartOf(path, QFile::encodeName(QDir::currentPath()).toStdString());
+  const FileDialogStart start = FileDialogStartOf(path, files_.WorkingDirectory());
   const QString directory = QDir(QFile::decodeName(start.folder.c_str())).absolutePath();
   const QString name = QFile::decodeName(start.presetName.c_str());
 
