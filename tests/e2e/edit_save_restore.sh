@@ -5,13 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 add_entry() {
-  e2e_key Insert
-  e2e_wait_active '^Add$'
-  e2e_type "$1"
-  e2e_key Tab
-  e2e_type "$2"
-  e2e_key Return
-  e2e_wait_no_window '^Add$'
+  e2e_add_entry "$1" "$2"
   e2e_wait_active '^Mirexa'
 }
 

@@ -6,15 +6,10 @@
 # box and no window.
 . "$(dirname "$0")/lib.sh"
 
-# Window names match without regard to case, and the frame may be "Mirexa":
-# the program's boxes are told by their exact name.
-box_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = MIREXA ]; }
-box_shown() { xdotool search --onlyvisible --name '^MIREXA$' getwindowname %@ 2>/dev/null | grep -qx MIREXA; }
-no_box() { ! box_shown; }
 answer_box() {
-  e2e_wait "$1" box_active
+  e2e_wait "$1" e2e_box_active
   e2e_key "$2"
-  e2e_wait "$1 to close" no_box
+  e2e_wait "$1 to close" e2e_no_box
 }
 
 e2e_start_display

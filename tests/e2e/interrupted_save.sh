@@ -38,20 +38,6 @@ fi
 owner=$(stat -c %u:%g "$glossary")
 inode=$(stat -c %i "$glossary")
 
-add_entry() {
-  e2e_key Insert
-  e2e_wait_active '^Add$'
-  e2e_type "$1"
-  e2e_key Tab
-  e2e_type "$2"
-  e2e_key Return
-  e2e_wait_no_window '^Add$'
-}
-# A message box: the program's name as its caption, exactly.
-box_shown() {
-  xdotool search --onlyvisible --name '^MIREXA$' getwindowname %@ 2>/dev/null | grep -qx MIREXA
-}
-no_box() { ! box_shown; }
 journals() { ls -A "$state/mirexa" 2>/dev/null; }
 has_journal() { [ -n "$(journals)" ]; }
 
@@ -62,7 +48,7 @@ e2e_start_program "XDG_STATE_HOME=$state" "LD_PRELOAD=$shim" "MIREXA_FAIL_DIR=$f
   MIREXA_FAIL_KIND=write MIREXA_FAIL_NTH=1 MIREXA_FAIL_CUT=1 -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
 e2e_expect_preloaded
-add_entry AAA NEW
+e2e_add_entry AAA NEW
 e2e_key F2
 e2e_wait "the program killed by the cut write" e2e_program_ended
 now=$(e2e_hex "$glossary")
@@ -71,14 +57,14 @@ has_journal || e2e_fail "no journal was left by the killed save"
 
 # 2. The next start puts the old bytes back and tells the user.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
-e2e_wait "the box about the interrupted save" box_shown
+e2e_wait "the box about the interrupted save" e2e_box_shown
 e2e_expect_bytes "$glossary" "$old"
 has_journal && e2e_fail "the journal is still there: $(journals)"
 e2e_key Return
 e2e_wait_active "g\\.mrx\\]\$"
 
 # 3. A whole in-place save keeps the owner and the inode.
-add_entry BBB SAVED
+e2e_add_entry BBB SAVED
 e2e_key F2
 e2e_wait "the save" test "$(e2e_hex "$glossary")" = \
   "$(e2e_text_hex ' ABC     FIRST\r\n BBB     SAVED\r\n ZED     LAST\r\n')"
@@ -91,17 +77,17 @@ has_journal && e2e_fail "a journal was left by a whole save"
 sleep 0.05
 theirs=' OTHER   PROGRAM WROTE THIS\r\n'
 printf "$theirs" >"$glossary"
-add_entry CCC MINE
+e2e_add_entry CCC MINE
 e2e_key F2
-e2e_wait "the question" box_shown
+e2e_wait "the question" e2e_box_shown
 e2e_key Return
-e2e_wait "the question to close" no_box
+e2e_wait "the question to close" e2e_no_box
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_wait_window '^Mirexa - \[<.*g\.mrx>\]$'
 e2e_key F2
-e2e_wait "the question again" box_shown
+e2e_wait "the question again" e2e_box_shown
 e2e_key y
-e2e_wait "the question to close" no_box
+e2e_wait "the question to close" e2e_no_box
 e2e_wait_window "^Mirexa - \\[$glossary\\]\$"
 e2e_expect_bytes "$glossary" ' ABC     FIRST\r\n BBB     SAVED\r\n CCC     MINE\r\n ZED     LAST\r\n'
 e2e_key alt+x

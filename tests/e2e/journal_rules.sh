@@ -26,20 +26,6 @@ theirs=' OTHER   PROGRAM WROTE THIS\r\n'
 printf "$old" >"$glossary"
 ln "$glossary" "$second"
 
-add_entry() {
-  e2e_key Insert
-  e2e_wait_active '^Add$'
-  e2e_type "$1"
-  e2e_key Tab
-  e2e_type "$2"
-  e2e_key Return
-  e2e_wait_no_window '^Add$'
-}
-# A message box: the program's name as its caption, exactly.
-box_shown() {
-  xdotool search --onlyvisible --name '^MIREXA$' getwindowname %@ 2>/dev/null | grep -qx MIREXA
-}
-no_box() { ! box_shown; }
 journals() { ls -A "$state/mirexa" 2>/dev/null | grep '\.journal$'; }
 doc_shown() { e2e_active_is "g\\.mrx\\]\$"; }
 
@@ -48,7 +34,7 @@ e2e_start_display
 # 1. Saved through one name, seen through the other.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
-add_entry BBB SAVED
+e2e_add_entry BBB SAVED
 e2e_key F2
 e2e_wait "the save" test "$(e2e_hex "$second")" = "$(e2e_text_hex "$saved")"
 e2e_expect_bytes "$glossary" "$saved"
@@ -63,7 +49,7 @@ e2e_wait_exit
 e2e_start_program "XDG_STATE_HOME=$state" "LD_PRELOAD=$shim" "MIREXA_FAIL_DIR=$files" \
   MIREXA_FAIL_KIND=write MIREXA_FAIL_NTH=1 MIREXA_FAIL_CUT=1 -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
-add_entry CCC CUT
+e2e_add_entry CCC CUT
 e2e_key F2
 e2e_wait "the program killed by the cut write" e2e_program_ended
 [ "$(e2e_hex "$glossary")" != "$(e2e_text_hex "$saved")" ] || e2e_fail "the write was not cut"
@@ -74,7 +60,7 @@ printf "$theirs" >"$glossary"
 
 # 3. The next start asks; Return is No: the file stays theirs.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
-e2e_wait "the question about the changed file" box_shown
+e2e_wait "the question about the changed file" e2e_box_shown
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_key Return
 e2e_wait_active "g\\.mrx\\]\$"
@@ -90,17 +76,17 @@ e2e_wait_exit
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
 sleep 0.5
-no_box || e2e_fail "asked again"
+e2e_no_box || e2e_fail "asked again"
 
 # 5. A journal folder that others may write is refused and left as it was.
 chmod 777 "$state/mirexa"
 before=$(stat -c %Y.%y "$state/mirexa")
-add_entry DDD REFUSED
+e2e_add_entry DDD REFUSED
 e2e_key F2
-e2e_wait "the box about the refused save" box_shown
+e2e_wait "the box about the refused save" e2e_box_shown
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_expect_bytes "$state/mirexa/$kept" "$saved"
 [ "$(ls -A "$state/mirexa")" = "$kept" ] || e2e_fail "the refused folder holds $(ls -A "$state/mirexa")"
 [ "$(stat -c %Y.%y "$state/mirexa")" = "$before" ] || e2e_fail "the refused folder was changed"
 e2e_key Return
-e2e_wait "the box to close" no_box
+e2e_wait "the box to close" e2e_no_box

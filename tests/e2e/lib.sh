@@ -204,6 +204,26 @@ e2e_wait_exit() {
   [ "$code" -eq 0 ] || e2e_fail "exit code $code"
 }
 
+# The program's message boxes are captioned with its name, exactly; window
+# names match without regard to case, and the frame may be "Mirexa".
+e2e_box_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = MIREXA ]; }
+e2e_box_shown() {
+  xdotool search --onlyvisible --name '^MIREXA$' getwindowname %@ 2>/dev/null | grep -qx MIREXA
+}
+e2e_no_box() { ! e2e_box_shown; }
+
+# Adds an entry through the Add dialog: Insert, the key, Tab, the
+# description, Return.
+e2e_add_entry() {
+  e2e_key Insert
+  e2e_wait_active '^Add$'
+  e2e_type "$1"
+  e2e_key Tab
+  e2e_type "$2"
+  e2e_key Return
+  e2e_wait_no_window '^Add$'
+}
+
 # Keys and text go to the window that has the focus.
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 e2e_type() { xdotool type --delay 20 "$1"; }

@@ -15,11 +15,6 @@ open_file() {
   e2e_wait_no_window '^File Open$'
 }
 
-# Window names match without regard to case, and the frame may be "Mirexa":
-# the program's boxes are told by their exact name.
-notice_active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = MIREXA ]; }
-notice_shown() { xdotool search --onlyvisible --name '^MIREXA$' getwindowname %@ 2>/dev/null | grep -qx MIREXA; }
-no_notice() { ! notice_shown; }
 
 e2e_start_display
 e2e_start_program
@@ -31,7 +26,7 @@ printf ' C       third\n A       first\n B       second' >"$lf"
 open_file "$lf"
 e2e_wait_window "^Mirexa - \\[$lf\\]\$"
 e2e_wait_active "$lf"
-notice_shown && e2e_fail "a notice for a file that lost nothing"
+e2e_box_shown && e2e_fail "a notice for a file that lost nothing"
 e2e_key F2
 e2e_wait "the file written with CR LF" grep -q "$(printf '\r')" "$lf"
 e2e_expect_bytes "$lf" ' A       first\r\n B       second\r\n C       third\r\n'
@@ -40,20 +35,20 @@ cut="$E2E_DIR/cut.mrx"
 cp "$fixtures/cut_lines.mrx" "$cut"
 open_file "$cut"
 # The notice, captioned with the program's name, comes before the window.
-e2e_wait "the notice" notice_active
+e2e_wait "the notice" e2e_box_active
 e2e_key Return
-e2e_wait "the notice to close" no_notice
+e2e_wait "the notice to close" e2e_no_box
 e2e_wait_window "^Mirexa - \\[$cut\\]\$"
 e2e_wait_active "$cut"
 before=$(e2e_hex "$cut")
 e2e_key F2
-e2e_wait "the question" notice_active
+e2e_wait "the question" e2e_box_active
 e2e_key Return
-e2e_wait "the question to close" no_notice
+e2e_wait "the question to close" e2e_no_box
 e2e_wait_active "$cut"
 [ "$(e2e_hex "$cut")" = "$before" ] || e2e_fail "No wrote the shortened lines"
 e2e_key F2
-e2e_wait "the question" notice_active
+e2e_wait "the question" e2e_box_active
 e2e_key y
 e2e_wait "the shortened file written" sh -c "[ \"\$(od -An -v -tx1 '$cut' | tr -d ' \n')\" != '$before' ]"
 xs=$(printf '%246s' '' | tr ' ' x)
