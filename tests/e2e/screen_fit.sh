@@ -92,13 +92,15 @@ expect_on_screen "the question before closing"
 e2e_key Escape
 e2e_wait_active '^Mirexa - \[<>\]$'
 
-# The file dialog, last: it has been seen to give the document a new empty
-# glossary when closed with Esc at this scale.
+# The file dialog, last: File Open makes a new window first, and a cancelled
+# dialog leaves that new, empty window in front.
 e2e_key F3
 e2e_wait_active '^File Open$'
 expect_on_screen '^File Open$'
 e2e_key Escape
 e2e_wait_no_window '^File Open$'
 e2e_key alt+x
-if e2e_poll e2e_has_window '^MIREXA$'; then e2e_key n; fi
+# The edited glossary asks; the key goes once the box has the focus.
+e2e_wait "the close question" e2e_box_active
+e2e_key n
 e2e_wait_exit
