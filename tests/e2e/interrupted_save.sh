@@ -57,7 +57,7 @@ has_journal || e2e_fail "no journal was left by the killed save"
 
 # 2. The next start puts the old bytes back and tells the user.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
-e2e_wait "the box about the interrupted save" e2e_box_shown
+e2e_wait "the box about the interrupted save" e2e_box_active
 e2e_expect_bytes "$glossary" "$old"
 has_journal && e2e_fail "the journal is still there: $(journals)"
 e2e_key Return
@@ -79,13 +79,13 @@ theirs=' OTHER   PROGRAM WROTE THIS\r\n'
 printf "$theirs" >"$glossary"
 e2e_add_entry CCC MINE
 e2e_key F2
-e2e_wait "the question" e2e_box_shown
+e2e_wait "the question" e2e_box_active
 e2e_key Return
 e2e_wait "the question to close" e2e_no_box
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_wait_window '^Mirexa - \[<.*g\.mrx>\]$'
 e2e_key F2
-e2e_wait "the question again" e2e_box_shown
+e2e_wait "the question again" e2e_box_active
 e2e_key y
 e2e_wait "the question to close" e2e_no_box
 e2e_wait_window "^Mirexa - \\[$glossary\\]\$"

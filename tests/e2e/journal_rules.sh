@@ -60,7 +60,7 @@ printf "$theirs" >"$glossary"
 
 # 3. The next start asks; Return is No: the file stays theirs.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
-e2e_wait "the question about the changed file" e2e_box_shown
+e2e_wait "the question about the changed file" e2e_box_active
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_key Return
 e2e_wait_active "g\\.mrx\\]\$"
@@ -83,7 +83,7 @@ chmod 777 "$state/mirexa"
 before=$(stat -c %Y.%y "$state/mirexa")
 e2e_add_entry DDD REFUSED
 e2e_key F2
-e2e_wait "the box about the refused save" e2e_box_shown
+e2e_wait "the box about the refused save" e2e_box_active
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_expect_bytes "$state/mirexa/$kept" "$saved"
 [ "$(ls -A "$state/mirexa")" = "$kept" ] || e2e_fail "the refused folder holds $(ls -A "$state/mirexa")"
