@@ -1,10 +1,14 @@
 // The benchmarks' summary: every benchmark's time per iteration as the
 // console shows it, and the ratios of the pairs that a benchmark compares,
-// each measured side by side in the same run.
+// each measured side by side in the same run; with repetitions, the ratio
+// of each repetition to the same repetition of its base, as a median with
+// its spread.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,6 +27,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
           run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       times_[run.run_name.function_name] = micros;
       times_[run.benchmark_name()] = micros;
+      series_[run.run_name.function_name].push_back(micros);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -36,8 +41,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 base.c_str(), b->second, a->second / b->second, target);
   }
 
+  // Prints, over the repetitions of both (the n-th of one over the n-th of
+  // the other), the median times and the median ratio with its quartiles
+  // and its extremes; nothing when either did not run.
+  void PrintRatioSpread(const std::string& name, const std::string& base,
+                        const char* target) const {
+    const auto a = series_.find(name);
+    const auto b = series_.find(base);
+    if (a == series_.end() || b == series_.end()) return;
+    const std::size_t n = std::min(a->second.size(), b->second.size());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < n; ++i)
+      if (b->second[i] > 0) ratios.push_back(a->second[i] / b->second[i]);
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "  %-24s %9.1f us / %-24s %9.1f us = %.2fx median, quartiles %.2f-%.2f, range "
+        "%.2f-%.2f, %zu repetitions  (target %s)\n",
+        name.c_str(), Median(a->second), base.c_str(), Median(b->second), Quantile(ratios, 0.5),
+        Quantile(ratios, 0.25), Quantile(ratios, 0.75), ratios.front(), ratios.back(),
+        ratios.size(), target);
+  }
+
  private:
+  // The q-quantile of sorted values, between neighbours.
+  static double Quantile(const std::vector<double>& sorted, double q) {
+    const double at = q * static_cast<double>(sorted.size() - 1);
+    const auto low = static_cast<std::size_t>(at);
+    const std::size_t high = std::min(low + 1, sorted.size() - 1);
+    return sorted[low] + (sorted[high] - sorted[low]) * (at - static_cast<double>(low));
+  }
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return Quantile(values, 0.5);
+  }
+
   std::map<std::string, double> times_;
+  std::map<std::string, std::vector<double>> series_;
 };
 
 }  // namespace mirexa::bench

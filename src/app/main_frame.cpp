@@ -10,6 +10,7 @@
 #include "document/command_availability.h"
 #include "resources/commands.h"
 #include "system/program_names.h"
+#include "system/safe_save.h"
 
 namespace mirexa {
 
@@ -238,6 +239,9 @@ void MainFrame::EndProgram() {
   else
     ShutDown();
   sessionEnded_ = false;
+  // The folders that this run saved into and that the idle pass has not
+  // reached yet are cleared of killed saves' files now.
+  RunPendingLeftoverScans(Files());
 }
 
 bool MainFrame::EndSession(bool mayAsk) {
@@ -251,6 +255,10 @@ void MainFrame::UpdateCommandAvailability() { SetFrameStepCommands(GetPlatform()
 
 void MainFrame::Idle() {
   UpdateCommandAvailability();
+  // A save only notes its folder: the folder, which may hold many files, is
+  // read here, after the burst of events that saved, instead of before the
+  // save returns.
+  RunPendingLeftoverScans(Files());
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
   // event loop again and keep an idle program busy. Without an active

@@ -81,7 +81,8 @@ class MainFrame : public DocumentFrame {
   // may close; false while a close is already asking.
   bool RequestClose();
   // The event loop has ended: ends the program as an agreed close does,
-  // without asking; nothing happens once it has ended.
+  // without asking, and runs the scans that saves noted and the idle pass
+  // did not reach; nothing happens once it has ended.
   void EndProgram();
   // The desktop session is ending; `mayAsk` is false when no question may be
   // shown. True when the session may end.
@@ -93,7 +94,8 @@ class MainFrame : public DocumentFrame {
 
   // The frame's step of command availability.
   void UpdateCommandAvailability();
-  // One idle pass: the frame's step, then the active document's step.
+  // One idle pass: the scans for killed saves' files that saves noted (see
+  // ScheduleLeftoverScan), the frame's step, then the active document's step.
   void Idle();
   // After the idle pass: the commands beyond the classic set (Filter,
   // Import, Export; see their conditions in the command table), then the

@@ -257,10 +257,9 @@ int ObjectStream::Close() {
   if (AlreadyHolds(path, bytes_, ops)) {
     // As after a save: a killed earlier save leaves nothing behind.
     const std::size_t slash = path.rfind('/');
-    RemoveSaveLeftovers(slash == std::string::npos ? std::string(".")
-                        : slash == 0               ? std::string("/")
-                                                   : path.substr(0, slash),
-                        ops);
+    ScheduleLeftoverScan(slash == std::string::npos ? std::string(".")
+                         : slash == 0               ? std::string("/")
+                                                    : path.substr(0, slash));
     return status_;
   }
   const SaveResult result = SaveFileAtomically(path, bytes_, ops);

@@ -132,26 +132,34 @@ std::string TempName(const std::string& directory, int attempt, FileOps& ops) {
   return directory + "/" + name;
 }
 
-// Removes the temporary files that saves of processes which no longer
-// exist left in `directory` (a save killed between creating its temporary
-// file and renaming it cannot clean up after itself). A live process's
-// temporary file is never touched. Best effort: nothing here can fail a save.
-// True the first time a run asks for `directory`: each directory is
-// cleared once a run, since reading a large directory after every save
-// would cost more than the save itself.
-bool FirstClearingOf(const std::string& directory) {
-  static std::mutex guard;
-  static std::set<std::string> cleared;
-  const std::lock_guard<std::mutex> lock(guard);
-  return cleared.insert(directory).second;
+// Which directories this run has scanned for the temporary files of killed
+// saves, or noted for a scan: reading a large directory after every save
+// would cost more than the save itself, so each is read once a run, and off
+// the save's own path.
+struct LeftoverScans {
+  std::mutex guard;
+  std::set<std::string> claimed;  // noted or scanned in this run
+  std::set<std::string> pending;  // noted, not scanned yet
+};
+
+LeftoverScans& Scans() {
+  static LeftoverScans scans;
+  return scans;
 }
 
-void RemoveLeftTemporaries(const std::string& directory, FileOps& ops) {
-  if (!FirstClearingOf(directory)) return;
+// Removes the temporary files that saves of processes which no longer
+// exist left in `directory` (a save killed between creating its temporary
+// file and renaming it cannot clean up after itself). The name carries the
+// id of the process that writes it: a file of this process, or of one that
+// runs, may still be written and is never touched, however long after the
+// save that noted the directory the scan runs. Best effort: nothing here
+// can fail a save.
+void ScanForLeftovers(const std::string& directory, FileOps& ops) {
   std::vector<std::string> names;
   if (!ops.ListDirectory(directory.c_str(), names)) return;
   const int self = ops.ThisProcess();
   for (const std::string& name : names) {
+    if (name.rfind(".mirexa-save-", 0) != 0) continue;
     int pid = 0;
     int consumed = 0;
     if (std::sscanf(name.c_str(), ".mirexa-save-%d-%*u-%*x.tmp%n", &pid, &consumed) < 1) continue;
@@ -251,7 +259,42 @@ bool Absolute(std::string& path, FileOps& ops) {
 }  // namespace
 
 void RemoveSaveLeftovers(const std::string& directory, FileOps& ops) {
-  RemoveLeftTemporaries(directory, ops);
+  {
+    LeftoverScans& scans = Scans();
+    const std::lock_guard<std::mutex> lock(scans.guard);
+    if (!scans.claimed.insert(directory).second && scans.pending.erase(directory) == 0) return;
+  }
+  ScanForLeftovers(directory, ops);
+}
+
+void ScheduleLeftoverScan(const std::string& directory) {
+  LeftoverScans& scans = Scans();
+  const std::lock_guard<std::mutex> lock(scans.guard);
+  if (scans.claimed.insert(directory).second) scans.pending.insert(directory);
+}
+
+bool RunPendingLeftoverScans(FileOps& ops) {
+  std::set<std::string> due;
+  {
+    LeftoverScans& scans = Scans();
+    const std::lock_guard<std::mutex> lock(scans.guard);
+    due.swap(scans.pending);
+  }
+  for (const std::string& directory : due) ScanForLeftovers(directory, ops);
+  return !due.empty();
+}
+
+bool LeftoverScansPending() {
+  LeftoverScans& scans = Scans();
+  const std::lock_guard<std::mutex> lock(scans.guard);
+  return !scans.pending.empty();
+}
+
+void ForgetLeftoverScans() {
+  LeftoverScans& scans = Scans();
+  const std::lock_guard<std::mutex> lock(scans.guard);
+  scans.claimed.clear();
+  scans.pending.clear();
 }
 
 std::string SaveTarget(const std::string& path, FileOps& ops) {
@@ -363,7 +406,7 @@ SaveResult SaveFileAtomically(const std::string& path, std::string_view bytes, F
   // The new file is in place; a failing directory sync only means that it
   // is not known to survive a crash, which the caller is told.
   if (!SyncDirectory(directory, ops)) return Failed(SaveStatus::WriteFailed, errno);
-  RemoveLeftTemporaries(directory, ops);
+  ScheduleLeftoverScan(directory);
   return {};
 }
 

@@ -89,9 +89,30 @@ struct FileIdentity {
 FileIdentity IdentityOf(const std::string& path, FileOps& ops);
 
 // Removes from `directory` the temporary files of saves whose process was
-// killed before it could; what the first successful save into a directory
-// does afterwards. Each directory is read once a run (later calls return at
-// once). Best effort: failures are ignored.
+// killed before it could, at once. Each directory is read once a run: later
+// calls return at once, and a directory waiting for its scan (see
+// ScheduleLeftoverScan) is scanned now and no longer waits. A file whose
+// name carries this process's id, or the id of a process that runs, is never
+// touched: it belongs to a save that may still be writing it. Best effort:
+// failures are ignored.
 void RemoveSaveLeftovers(const std::string& directory, FileOps& ops);
+
+// Notes `directory` for its once-a-run scan without reading it: what every
+// successful save does, so that a save into a folder of many files costs no
+// more than its own writes. Nothing happens for a directory that was noted
+// or scanned before in this run.
+void ScheduleLeftoverScan(const std::string& directory);
+
+// Runs the scans that ScheduleLeftoverScan noted, each as RemoveSaveLeftovers
+// does, through `ops`: what the program does when it is idle and before it
+// ends. True when there was at least one.
+bool RunPendingLeftoverScans(FileOps& ops);
+
+// Whether a directory waits for its scan.
+bool LeftoverScansPending();
+
+// Forgets which directories were noted or scanned in this run, so that the
+// next save into each counts as the first again (for benchmarks and tests).
+void ForgetLeftoverScans();
 
 }  // namespace mirexa

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "document/command_availability.h"
 #include "support/memory_file_ops.h"
+#include "system/safe_save.h"
 #include "system/save_journal.h"
 
 namespace mirexa::test {
@@ -535,6 +536,35 @@ TEST_F(FrameTest, NextAndPreviousMoveTheActiveDocument) {
   EXPECT_EQ(platform->MdiActive(), before[1]);
   frame->Command(CmdPrevious);
   EXPECT_EQ(platform->MdiActive(), before[2]);
+}
+
+// A save returns without reading its folder; the idle pass after it clears
+// the folder of a killed save's temporary file, and the end of the program
+// clears a folder that a save at the end (the settings file's) noted.
+TEST_F(FrameTest, TheIdlePassAndTheEndClearWhatKilledSavesLeft) {
+  ForgetLeftoverScans();
+  const std::string dead = dir.File(".mirexa-save-77-0-1.tmp");
+  const std::string live = dir.File(".mirexa-save-88-0-1.tmp");
+  dir.Memory().runningProcesses = {88};
+  ASSERT_TRUE(WriteFileBytes(dead, "x"));
+  ASSERT_TRUE(WriteFileBytes(live, "x"));
+  const std::string path = Glossary("g.mrx", " ABC     First\r\n");
+  ASSERT_NE(OpenDocument(path), nullptr);
+  AddEntry("OTHER", "Another");
+  frame->Command(CmdFileSave);
+  EXPECT_TRUE(ReadFileBytes(path).find("OTHER") != std::string::npos);
+  EXPECT_TRUE(FileExists(dead)) << "the save does not read its folder";
+
+  frame->Idle();
+  EXPECT_FALSE(FileExists(dead));
+  EXPECT_TRUE(FileExists(live));
+
+  ForgetLeftoverScans();
+  ASSERT_TRUE(WriteFileBytes(dead, "x"));
+  frame->EndProgram();  // writes the settings file into the same folder
+  EXPECT_FALSE(FileExists(dead));
+  EXPECT_TRUE(FileExists(live));
+  EXPECT_FALSE(LeftoverScansPending());
 }
 
 TEST_F(FrameTest, ExitAsksTheMainWindowToClose) {

@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "system/posix_file_ops.h"
+#include "system/safe_save.h"
 
 namespace mirexa::test {
 namespace {
@@ -290,6 +291,7 @@ TEST(ObjectStreamFile, CloseOverTheSameBytesLeavesTheFile) {
   EXPECT_EQ(close(path), StreamOk);
   EXPECT_EQ(inode(), before);
   EXPECT_EQ(ReadFileBytes(path), bytes);
+  RunPendingLeftoverScans(disk);
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.set"});
 
   std::string other = bytes;

@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "system/file_ops_wrapper.h"
 #include "system/posix_file_ops.h"
+#include "system/safe_save.h"
 #include "system/save_journal.h"
 
 namespace mirexa::test {
@@ -128,9 +129,10 @@ TEST(KillLoop, GlossarySavesKilledAtRandomLeaveAWholeFile) {
   EXPECT_EQ(tally.corrupted, 0);
 
   // A save after the loop works beside the leftovers, never takes one for the
-  // file, and removes them all: their processes are gone.
+  // file, and the scan it asks for removes them all: their processes are gone.
   Client client;
   ASSERT_TRUE(WriteEntryFile(file, lists[1], client, disk));
+  RunPendingLeftoverScans(disk);
   EXPECT_EQ(ReadFileBytes(file), contents[2]);
   EntryList read;
   ReadEntryFile(file, read, client, disk);
@@ -218,6 +220,7 @@ TEST(KillLoop, SettingsSavesKilledAtRandomLeaveAWholeFile) {
   EXPECT_EQ(tally.corrupted, 0);
   ASSERT_TRUE(SaveSettingsVariant(2));
   EXPECT_EQ(ReadFileBytes(file), contents[2]);
+  RunPendingLeftoverScans(disk);
   EXPECT_TRUE(SaveLeftovers(dir.Path()).empty());
 }
 

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/entry_file.h"
@@ -20,6 +22,7 @@
 #include "support/memory_file_ops.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "system/file_ops_wrapper.h"
 #include "system/save_journal.h"
 
 namespace mirexa {
@@ -59,8 +62,9 @@ TEST(SaveFileAtomically, ReplacesTheFileKeepingItsMode) {
   EXPECT_GE(ops.calls[Call::Fsync], 1) << "the directory is synced after the rename";
 }
 
-// A save killed before its rename leaves its temporary file; the next save
-// in that directory removes it once its process is gone, and only then.
+// A save killed before its rename leaves its temporary file; the scan that
+// the next save in that directory asks for removes it once its process is
+// gone, and only then.
 TEST(SaveFileAtomically, RemovesTemporariesLeftByEndedProcesses) {
   TempDir dir;
   const pid_t child = fork();
@@ -75,44 +79,125 @@ TEST(SaveFileAtomically, RemovesTemporariesLeftByEndedProcesses) {
     ASSERT_TRUE(WriteFileBytes(dir.File(name), "x"));
 
   ASSERT_TRUE(SaveFileAtomically(dir.File("g.mrx"), NewBytes, disk).ok());
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 4u) << "the save itself does not read the folder";
+  EXPECT_TRUE(RunPendingLeftoverScans(disk));
 
   EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{live, other, "g.mrx"}));
 }
 
+// Counts the reads of directories and runs `duringWrite` at each write.
+class WatchingFileOps : public FileOpsWrapper {
+ public:
+  using FileOpsWrapper::FileOpsWrapper;
+  bool ListDirectory(const char* path, std::vector<std::string>& names) override {
+    ++listings;
+    return FileOpsWrapper::ListDirectory(path, names);
+  }
+  bool ListDirectoryAt(int directory, std::vector<std::string>& names) override {
+    ++listings;
+    return FileOpsWrapper::ListDirectoryAt(directory, names);
+  }
+  long Write(int fd, const void* data, unsigned long count) override {
+    if (duringWrite) duringWrite();
+    return FileOpsWrapper::Write(fd, data, count);
+  }
+  int listings = 0;
+  std::function<void()> duringWrite;
+};
+
+std::vector<std::string> NamesIn(FileOps& files, const std::string& directory) {
+  std::vector<std::string> names;
+  files.ListDirectory(directory.c_str(), names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The same save over a file system in memory: the file services are all
-// the save needs. A directory is cleared of dead saves' temporaries only by
-// the first save into it in a run, so a directory of many files is read once.
+// the save needs. The save never reads its directory: it notes it, and the
+// scan that runs later (when the program is idle) clears it of dead saves'
+// temporaries, once a run, so a directory of many files is read once.
 TEST(SaveFileAtomically, WorksOverFilesInMemoryAndClearsADirectoryOnce) {
-  test::MemoryFileOps files;
-  files.AddDirectory("/work");
-  files.AddFile("/work/g.mrx", OldBytes, 0640);
-  files.AddFile("/work/.mirexa-save-77-3-1f.tmp", "x");  // its process is gone
-  files.AddFile("/work/.mirexa-save-88-3-1f.tmp", "x");  // its process runs
-  files.runningProcesses = {88};
+  ForgetLeftoverScans();
+  test::MemoryFileOps memory;
+  WatchingFileOps files(memory);
+  memory.AddDirectory("/work");
+  memory.AddFile("/work/g.mrx", OldBytes, 0640);
+  memory.AddFile("/work/.mirexa-save-77-3-1f.tmp", "x");  // its process is gone
+  memory.AddFile("/work/.mirexa-save-88-3-1f.tmp", "x");  // its process runs
+  memory.runningProcesses = {88};
 
   ASSERT_TRUE(SaveFileAtomically("/work/g.mrx", NewBytes, files, "").ok());
-  EXPECT_EQ(files.Bytes("/work/g.mrx"), NewBytes);
+  EXPECT_EQ(files.listings, 0) << "the save does not read its directory";
+  EXPECT_EQ(memory.Bytes("/work/g.mrx"), NewBytes);
   struct stat info {};
-  ASSERT_EQ(files.Stat("/work/g.mrx", &info), 0);
+  ASSERT_EQ(memory.Stat("/work/g.mrx", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u) << "the permission bits are kept";
-  std::vector<std::string> names;
-  ASSERT_TRUE(files.ListDirectory("/work", names));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".mirexa-save-88-3-1f.tmp", "g.mrx"}));
+  EXPECT_TRUE(memory.HasFile("/work/.mirexa-save-77-3-1f.tmp"));
+  EXPECT_TRUE(LeftoverScansPending());
 
-  files.AddFile("/work/.mirexa-save-99-3-1f.tmp", "x");  // left after the first save
+  EXPECT_TRUE(RunPendingLeftoverScans(files));
+  EXPECT_EQ(files.listings, 1);
+  EXPECT_FALSE(LeftoverScansPending());
+  EXPECT_EQ(NamesIn(memory, "/work"),
+            (std::vector<std::string>{".mirexa-save-88-3-1f.tmp", "g.mrx"}));
+
+  memory.AddFile("/work/.mirexa-save-99-3-1f.tmp", "x");  // left after the first scan
   ASSERT_TRUE(SaveFileAtomically("/work/g.mrx", OldBytes, files, "").ok());
-  EXPECT_TRUE(files.HasFile("/work/.mirexa-save-99-3-1f.tmp")) << "read once a run";
-  EXPECT_EQ(files.Bytes("/work/g.mrx"), OldBytes);
+  EXPECT_FALSE(RunPendingLeftoverScans(files));
+  RemoveSaveLeftovers("/work", files);
+  EXPECT_EQ(files.listings, 1);
+  EXPECT_TRUE(memory.HasFile("/work/.mirexa-save-99-3-1f.tmp")) << "read once a run";
+  EXPECT_EQ(memory.Bytes("/work/g.mrx"), OldBytes);
+
+  // A directory waiting for its scan is scanned at once when asked, and
+  // then no longer waits.
+  memory.AddDirectory("/other");
+  memory.AddFile("/other/.mirexa-save-77-3-1f.tmp", "x");
+  ASSERT_TRUE(SaveFileAtomically("/other/g.mrx", NewBytes, files, "").ok());
+  RemoveSaveLeftovers("/other", files);
+  EXPECT_FALSE(memory.HasFile("/other/.mirexa-save-77-3-1f.tmp"));
+  EXPECT_FALSE(RunPendingLeftoverScans(files));
+  EXPECT_EQ(files.listings, 2);
 
   EXPECT_EQ(SaveFileAtomically("/elsewhere/g.mrx", NewBytes, files, "").status,
             SaveStatus::CannotCreate);
 
   // A relative name is taken against the working directory that the files tell.
-  files.workingDirectory = "/work";
+  memory.workingDirectory = "/work";
   EXPECT_EQ(SaveTarget("g.mrx", files), "/work/g.mrx");
-  files.workingDirectory = "";
+  memory.workingDirectory = "";
   EXPECT_EQ(SaveTarget("g.mrx", files), "");
+}
+
+// A scan that runs while saves are writing (this process's, in the middle
+// of a write, or another process's that still runs) leaves their temporary
+// files alone; the saves finish with the bytes in place.
+TEST(SaveFileAtomically, ALaterScanNeverRemovesAFileThatASaveWrites) {
+  ForgetLeftoverScans();
+  test::MemoryFileOps memory;
+  WatchingFileOps files(memory);
+  memory.AddDirectory("/live");
+  memory.AddFile("/live/.mirexa-save-88-0-1.tmp", "half");  // a running process writes it
+  memory.runningProcesses = {88};
+  ASSERT_TRUE(SaveFileAtomically("/live/a.mrx", OldBytes, files, "").ok());
+  ASSERT_TRUE(LeftoverScansPending());
+
+  std::vector<std::string> seenDuringWrite;
+  bool scanned = false;
+  files.duringWrite = [&] {
+    if (std::exchange(scanned, true)) return;
+    RunPendingLeftoverScans(files);
+    seenDuringWrite = NamesIn(memory, "/live");
+  };
+  ASSERT_TRUE(SaveFileAtomically("/live/b.mrx", NewBytes, files, "").ok());
+  EXPECT_EQ(files.listings, 1) << "the scan ran during the write";
+  ASSERT_EQ(seenDuringWrite.size(), 3u);
+  EXPECT_EQ(seenDuringWrite[0].rfind(".mirexa-save-4242-", 0), 0u)
+      << "this process's temporary file stays while it is written";
+  EXPECT_EQ(seenDuringWrite[1], ".mirexa-save-88-0-1.tmp");
+  EXPECT_EQ(memory.Bytes("/live/b.mrx"), NewBytes);
+  EXPECT_EQ(NamesIn(memory, "/live"),
+            (std::vector<std::string>{".mirexa-save-88-0-1.tmp", "a.mrx", "b.mrx"}));
 }
 
 TEST(SaveFileAtomically, CreatesANewFile) {
