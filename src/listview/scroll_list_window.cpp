@@ -87,6 +87,9 @@ void ScrollListWindow::Paint(PaintContext& dc) {
     }
     font.ReleaseFont();
     if (drewRow) lineExtent_ = FullLineExtent;
+    shownTop_ = drewRow ? topRow_ : -1;
+  } else {
+    shownTop_ = -1;
   }
   UpdateScrollBars();
 }
@@ -96,7 +99,20 @@ EntryLine ScrollListWindow::GetLine(int /*row*/) { return EntryLine(); }
 void ScrollListWindow::DefaultAction(int /*row*/) {}
 
 void ScrollListWindow::RedrawList() {
+  shownTop_ = -1;
   if (WindowElement* element = Element()) element->Invalidate(false);
+}
+
+int ScrollListWindow::TopRowFor(int row) const {
+  int top = topRow_;
+  if (lastRow_ < 1) {
+    top = 0;
+  } else if (top > row) {
+    top = row;
+  } else if (row - rowSpan_ > top) {
+    top = row - rowSpan_;
+  }
+  return std::max(top, 0);
 }
 
 void ScrollListWindow::SetTopAndCurrentRow(int row) {
@@ -111,8 +127,39 @@ void ScrollListWindow::SetCurrentRow(int row) {
   if (row > lastRow_) row = lastRow_;
   if (row < 0) row = 0;
   if (row == currentRow_) return;
+  const int old = currentRow_;
   currentRow_ = row;
-  RedrawList();
+  WindowElement* element = Element();
+  if (element == nullptr || shownTop_ < 0 || rowSpan_ < 0) {
+    RedrawList();
+    return;
+  }
+  // The rows on screen stay valid: the picture moves by the rows that the
+  // next paint's top row differs by, and only the rows that change are drawn
+  // again (the old and the new current row, the rows moved into view and the
+  // strip below the whole rows, which a move fills with a row).
+  const int top = TopRowFor(row);
+  const int moved = shownTop_ - top;
+  const int rows = rowSpan_ + 1;
+  if (moved >= rows || -moved >= rows) {
+    RedrawList();
+    return;
+  }
+  const int cell = RowFont().CharHeight();
+  constexpr int kToTheBottom = 1 << 20;
+  const auto band = [&](int r) { return PixelBand{(r - top) * cell, (r - top + 1) * cell}; };
+  PixelBand bands[4];
+  std::size_t count = 0;
+  bands[count++] = band(old);
+  bands[count++] = band(row);
+  if (moved < 0) {
+    bands[count++] = PixelBand{(rows + moved) * cell, kToTheBottom};
+  } else if (moved > 0) {
+    bands[count++] = PixelBand{0, moved * cell};
+    bands[count++] = PixelBand{rows * cell, kToTheBottom};
+  }
+  shownTop_ = top;
+  element->ScrollAndInvalidate(moved * cell, std::span<const PixelBand>(bands, count));
 }
 
 void ScrollListWindow::SetLastRow(int row) {
@@ -341,6 +388,7 @@ void ScrollListWindow::ResetView() {
   lineExtent_ = -1;
   rowSpan_ = 0;
   columnSpan_ = 0;
+  shownTop_ = -1;
 }
 
 }  // namespace mirexa

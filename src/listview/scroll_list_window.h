@@ -80,6 +80,9 @@ class ScrollListWindow : public PlatformWindow {
  protected:
   // For descendants that reset the view directly (StringListView::SetList).
   void ResetView();
+  // The top row that the next paint will choose for the current row `row`
+  // (EnsureCurrentVisible's rule over the last paint's spans).
+  int TopRowFor(int row) const;
 
   std::unique_ptr<ListFont> rowFont_;
   int topRow_ = 0;
@@ -90,6 +93,10 @@ class ScrollListWindow : public PlatformWindow {
   int rowSpan_ = 0;
   int columnSpan_ = 0;
   bool mouseCaptured_ = false;
+  // The top row of the rows on screen, as the last paint drew them and cursor
+  // moves since then moved them; -1 once a change left the whole picture to
+  // the next paint. A move of the current row repaints only what it changes.
+  int shownTop_ = -1;
 };
 
 }  // namespace mirexa

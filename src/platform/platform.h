@@ -117,6 +117,13 @@ struct FilterState {
 };
 
 // One on-screen window that shows a program window object.
+// A band of the client area across its full width: y from top to bottom
+// (exclusive), in pixels.
+struct PixelBand {
+  int top = 0;
+  int bottom = 0;
+};
+
 class WindowElement {
  public:
   virtual ~WindowElement() = default;
@@ -124,6 +131,14 @@ class WindowElement {
   // Invalidates the whole client area; the window paints later. `erase` asks
   // for the background to be cleared first.
   virtual void Invalidate(bool erase) = 0;
+  // Moves the shown picture of the client area by `dy` pixels (down when
+  // positive; 0 moves nothing), then invalidates, without erasing, the bands
+  // of the full width from each band's top to its bottom (exclusive): a cheap
+  // form of Invalidate(false) for a window that knows what changed. An
+  // element that cannot move pixels invalidates the whole client area.
+  virtual void ScrollAndInvalidate(int /*dy*/, std::span<const PixelBand> /*bands*/) {
+    Invalidate(false);
+  }
   // Sets the text of the window's title bar: a file name's bytes (in angle
   // brackets while modified), shown decoded with the system's file-name
   // encoding; bytes that do not decode show as a replacement character.

@@ -161,6 +161,25 @@ void ListWidget::Invalidate(bool erase) {
   ScheduleAnnouncement(false);
 }
 
+void ListWidget::ScrollAndInvalidate(int dy, std::span<const PixelBand> bands) {
+  QWidget* area = viewport();
+  if (invalidated_) {
+    // A paint of the list is still due: the picture on screen is not the one
+    // the bands describe.
+    area->update();
+    ScheduleAnnouncement(false);
+    return;
+  }
+  invalidated_ = true;
+  if (dy != 0) area->scroll(0, dy);
+  const int width = area->width();
+  for (const PixelBand& band : bands) {
+    const QRect rect = QRect(0, band.top, width, band.bottom - band.top) & area->rect();
+    if (!rect.isEmpty()) area->update(rect);
+  }
+  ScheduleAnnouncement(false);
+}
+
 void ListWidget::ScheduleAnnouncement(bool always) {
   if (!QAccessible::isActive()) return;
   announceAlways_ = announceAlways_ || always;
@@ -409,7 +428,7 @@ bool ListWidget::event(QEvent* event) {
 
 // --- Painting ----------------------------------------------------------------
 
-void ListWidget::paintEvent(QPaintEvent* /*event*/) {
+void ListWidget::paintEvent(QPaintEvent* event) {
   QWidget* area = viewport();
   QPainter painter(area);
   // A paint that no invalidation of the list asked for comes from the system
@@ -423,6 +442,9 @@ void ListWidget::paintEvent(QPaintEvent* /*event*/) {
   if (clear) painter.fillRect(area->rect(), base);
   if (window_ == nullptr) return;
   QtPaintContext context(painter, area->size(), pal);
+  // Rows outside the region being painted would be clipped away: they are
+  // not drawn at all.
+  context.SetExposed(event->region());
   // A paint whose ranges show or hide a scroll bar is followed at once by
   // one at the size that the bars leave (the first paint of a list that
   // already has rows always is): its rows are not drawn twice. A grab or

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -52,6 +53,9 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
 
   // WindowElement.
   void Invalidate(bool erase) override;
+  // Moves the viewport's pixels (QWidget::scroll, which repaints the whole
+  // viewport where the backing store cannot move them) and updates the bands.
+  void ScrollAndInvalidate(int dy, std::span<const PixelBand> bands) override;
   void SetCaption(std::string_view caption) override;
   int GetScrollPos(ScrollBar bar) const override;
   void SetScrollPos(ScrollBar bar, int pos) override;
@@ -93,7 +97,8 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  // The list scrolls by repainting its rows, never by moving the viewport.
+  // The scroll bars never move the viewport: the list moves it itself when
+  // its rows move (ScrollAndInvalidate), else repaints them.
   void scrollContentsBy(int dx, int dy) override;
 
  private:

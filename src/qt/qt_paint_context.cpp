@@ -200,10 +200,30 @@ void QtPaintContext::TextOut(int x, int y, std::string_view text) {
 
 void QtPaintContext::Draw(int x, int y, const QString& shown, const QFontMetrics& metrics,
                           int cellHeight, ColourRef text, ColourRef back) {
-  const int width = metrics.horizontalAdvance(shown);
+  // The row's band: a text outside the painted region would leave no pixel.
+  if (limited_ && !exposed_.intersects(QRect(x, y, clientSize_.width() - x + 1, cellHeight)))
+    return;
+  // Trailing blanks show nothing but the background the cell is filled with;
+  // their width is their advances added to the rest's, as the layout of the
+  // whole text adds them (fixed steps, no kerning).
+  qsizetype inked = shown.size();
+  const QFont& font = painter_.font();
+  if (!font.underline() && !font.strikeOut() && !font.overline()) {
+    while (inked > 0 && shown.at(inked - 1) == QLatin1Char(' ')) --inked;
+  }
+  int width = 0;
+  const QString ink = inked == shown.size() ? shown : shown.left(inked);
+  if (inked == shown.size()) {
+    width = metrics.horizontalAdvance(shown);
+  } else {
+    const QFontMetricsF exact(font, painter_.device());
+    const qreal blanks = exact.horizontalAdvance(QStringLiteral(" ")) * qreal(shown.size() - inked);
+    width = qRound((inked > 0 ? exact.horizontalAdvance(ink) : 0) + blanks);
+  }
   const QRect cell(x, y, width, cellHeight);
   painter_.fillRect(cell, ToQColor(back));
   drawn_ |= cell;
+  if (ink.isEmpty()) return;
   painter_.setPen(ToQColor(text));
   // A line a pixel short of the cell sits in its middle; a face whose
   // smallest line is taller than a tiny cell is cut to the cell, so that no
@@ -214,8 +234,13 @@ void QtPaintContext::Draw(int x, int y, const QString& shown, const QFontMetrics
     painter_.save();
     painter_.setClipRect(cell, Qt::IntersectClip);
   }
-  painter_.drawText(QPoint(x, y + std::max(slack, 0) / 2 + metrics.ascent()), shown);
+  painter_.drawText(QPoint(x, y + std::max(slack, 0) / 2 + metrics.ascent()), ink);
   if (clip) painter_.restore();
+}
+
+void QtPaintContext::SetExposed(const QRegion& region) {
+  exposed_ = region;
+  limited_ = true;
 }
 
 void QtPaintContext::Defer() { deferred_ = true; }

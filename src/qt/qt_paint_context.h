@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QPalette>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <map>
@@ -72,6 +73,11 @@ class QtPaintContext : public PaintContext {
   void Defer();
   void Flush();
 
+  // The region that the paint can change (the paint event's): a TextOut whose
+  // row band lies outside it is not drawn, since clipping would drop all of
+  // it. Without a call, everything is drawn.
+  void SetExposed(const QRegion& region);
+
  private:
   // A font of the context and the height of its cell.
   struct CellFont {
@@ -104,6 +110,8 @@ class QtPaintContext : public PaintContext {
   ColourRef textColour_;
   ColourRef backColour_;
   QRect drawn_;
+  QRegion exposed_;
+  bool limited_ = false;
   bool deferred_ = false;
   std::vector<HeldText> held_;
 };

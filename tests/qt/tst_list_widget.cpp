@@ -3,9 +3,12 @@
 #include <QAccessible>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "listview/string_list_view.h"
 #include "qt/list_widget.h"
 #include "qt/qt_paint_context.h"
+#include "qt/qt_text.h"
 #include "support/accessibility_switch.h"
 #include "support/gui_test_main.h"
 
@@ -113,6 +117,69 @@ class AccessibilityRecorder {
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 
+// Draws every text as list rows were drawn before their blanks were left
+// to a fill: the whole padded text laid out and drawn over its cell.
+class PaddedPaintContext : public mirexa::QtPaintContext {
+ public:
+  PaddedPaintContext(QPainter& painter, QSize size, const QPalette& palette)
+      : QtPaintContext(painter, size, palette), painter_(painter) {}
+  void TextOut(int x, int y, std::string_view text) override {
+    if (text.empty()) return;
+    const QString shown = mirexa::DisplayText(text);
+    const QFontMetrics metrics(painter_.font(), painter_.device());
+    const int cellHeight = GetTextExtent("").height;
+    painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(shown), cellHeight),
+                      ToQColor(GetBkColor()));
+    painter_.setPen(ToQColor(GetTextColor()));
+    const int slack = cellHeight - metrics.height();
+    painter_.drawText(QPoint(x, y + std::max(slack, 0) / 2 + metrics.ascent()), shown);
+  }
+
+ private:
+  QPainter& painter_;
+};
+
+// The viewport as a full paint of the list draws it the padded way.
+QImage PaddedPicture(ListWidget& widget, StringListView& view) {
+  QWidget* area = widget.viewport();
+  QImage image(area->size(), QImage::Format_RGB32);
+  image.fill(widget.palette().color(QPalette::Active, QPalette::Base));
+  QPainter painter(&image);
+  painter.setFont(area->font());
+  PaddedPaintContext context(painter, area->size(), widget.palette());
+  view.Paint(context);
+  return image;
+}
+
+// What the screen shows of the viewport.
+QImage OnScreen(ListWidget& widget) {
+  QWidget* area = widget.viewport();
+  const QPoint origin = area->mapTo(&widget, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(widget.winId(), origin.x(), origin.y(), area->width(), area->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The union of the regions the viewport paints while it is watched.
+class PaintRegions : public QObject {
+ public:
+  explicit PaintRegions(QWidget* area) : area_(area) { area->installEventFilter(this); }
+  ~PaintRegions() override { area_->removeEventFilter(this); }
+  PaintRegions(const PaintRegions&) = delete;
+  PaintRegions& operator=(const PaintRegions&) = delete;
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* area_;
+};
+
 }  // namespace
 
 class TestListWidget : public QObject {
@@ -129,6 +196,8 @@ class TestListWidget : public QObject {
   void horizontalBarMovesTheColumn();
   void thumbDragMovesOnlyWhenReleased();
   void currentRowIsDrawnInSwappedColours();
+  void rowsLookAsTheirPaddedText();
+  void keyMovesRepaintOnlyWhatChanges();
   void cellIsTheRecordsHeight_data();
   void cellIsTheRecordsHeight();
   void emptyListHidesBothBarsAndShowsNoRows();
@@ -392,6 +461,64 @@ void TestListWidget::currentRowIsDrawnInSwappedColours() {
   // The bar runs across the whole width, the partly visible column included.
   QCOMPARE(image.pixel(image.width() - 1, 2 * cell + cell / 2), text);
   QCOMPARE(image.pixel(0, 2 * cell + 1), text);
+}
+
+// Rows are drawn without their trailing blanks, the cell filled instead:
+// pixel for pixel what the padded rows showed, highlight, cut lines and
+// blank rows past the last one included.
+void TestListWidget::rowsLookAsTheirPaddedText() {
+  for (int count : {100, 5}) {
+    Hosted h(count);
+    QTest::keyClick(h.widget.get(), Qt::Key_Down);
+    QTest::keyClick(h.widget.get(), Qt::Key_Down);
+    h.Settle();
+    const QImage drawn = h.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn, PaddedPicture(*h.widget, h.view));
+    // Cut at a column inside the lines.
+    QTest::keyClick(h.widget.get(), Qt::Key_Right);
+    QTest::keyClick(h.widget.get(), Qt::Key_Right);
+    h.Settle();
+    QCOMPARE(h.view.LeftColumn(), 2);
+    const QImage cut = h.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(cut, PaddedPicture(*h.widget, h.view));
+  }
+}
+
+// A key that moves the current row within the page repaints the old and the
+// new current row only; one that moves the rows moves the picture. Either
+// way the screen then shows what a full paint draws.
+void TestListWidget::keyMovesRepaintOnlyWhatChanges() {
+  Hosted h(100);
+  const int cell = h.CellHeight();
+  const auto press = [&](Qt::Key key) {
+    PaintRegions regions(h.Viewport());
+    QTest::keyClick(h.widget.get(), key);
+    for (int i = 0; i < 10 && regions.painted.isEmpty(); ++i) QTest::qWait(5);
+    QCoreApplication::processEvents();
+    return regions.painted;
+  };
+  const QRegion within = press(Qt::Key_Down);
+  QCOMPARE(h.view.CurrentRow(), 1);
+  QCOMPARE(within, QRegion(0, 0, h.Viewport()->width(), 2 * cell));
+  QCOMPARE(OnScreen(*h.widget), PaddedPicture(*h.widget, h.view));
+
+  const int rows = h.view.RowSpan() + 1;
+  QTest::keyClick(h.widget.get(), Qt::Key_End, Qt::ControlModifier);  // the last whole row
+  for (int i = 0; i < 10 && h.view.CurrentRow() != rows - 1; ++i) QTest::qWait(5);
+  h.Settle();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp,
+                      Qt::Key_PageUp, Qt::Key_Up}) {
+    const int top = h.view.TopRow();
+    const QRegion painted = press(key);
+    QVERIFY(!painted.isEmpty());
+    if (h.view.TopRow() != top && std::abs(h.view.TopRow() - top) < rows - 1) {
+      // Only the rows that came into view, the two current rows and the
+      // strip below the whole rows are painted (a page down keeps one row,
+      // the old current one, which is painted again).
+      QVERIFY2(painted != QRegion(h.Viewport()->rect()), "the picture moved, not repainted");
+    }
+    QCOMPARE(OnScreen(*h.widget), PaddedPicture(*h.widget, h.view));
+  }
 }
 
 void TestListWidget::cellIsTheRecordsHeight_data() {
