@@ -1,8 +1,10 @@
 // The benchmarks' summary: every benchmark's time per iteration as the
 // console shows it, and the ratios of the pairs that a benchmark compares,
-// each measured side by side in the same run; with repetitions, the ratio
-// of each repetition to the same repetition of its base, as a median with
-// its spread.
+// each measured side by side in the same run. Run with repetitions, a
+// figure is the median of the repetitions, shown with their spread (the
+// fastest and the slowest), and the ratio is that of the medians; or, with
+// PrintRatioSpread, the ratio of each repetition to the same repetition of
+// its base, as a median with its quartiles and extremes.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -25,9 +27,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // arguments ("BM_Add/100").
       const double micros =
           run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      times_[run.run_name.function_name] = micros;
-      times_[run.benchmark_name()] = micros;
-      series_[run.run_name.function_name].push_back(micros);
+      times_[run.run_name.function_name].push_back(micros);
+      if (run.benchmark_name() != run.run_name.function_name)
+        times_[run.benchmark_name()].push_back(micros);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -36,9 +38,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatio(const std::string& name, const std::string& base, const char* target) const {
     const auto a = times_.find(name);
     const auto b = times_.find(base);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("  %-30s %9.1f us / %-30s %9.1f us = %.2fx  (target %s)\n", name.c_str(), a->second,
-                base.c_str(), b->second, a->second / b->second, target);
+    if (a == times_.end() || b == times_.end()) return;
+    const Figure x = FigureOf(a->second);
+    const Figure y = FigureOf(b->second);
+    if (y.median <= 0) return;
+    if (a->second.size() < 2 && b->second.size() < 2) {
+      std::printf("  %-30s %9.1f us / %-30s %9.1f us = %.2fx  (target %s)\n", name.c_str(),
+                  x.median, base.c_str(), y.median, x.median / y.median, target);
+      return;
+    }
+    std::printf(
+        "  %-20s median %9.1f us (%.1f-%.1f) / %-20s median %9.1f us (%.1f-%.1f) = %.2fx  "
+        "(target %s; %zu and %zu runs)\n",
+        name.c_str(), x.median, x.low, x.high, base.c_str(), y.median, y.low, y.high,
+        x.median / y.median, target, a->second.size(), b->second.size());
   }
 
   // Prints, over the repetitions of both (the n-th of one over the n-th of
@@ -46,9 +59,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // and its extremes; nothing when either did not run.
   void PrintRatioSpread(const std::string& name, const std::string& base,
                         const char* target) const {
-    const auto a = series_.find(name);
-    const auto b = series_.find(base);
-    if (a == series_.end() || b == series_.end()) return;
+    const auto a = times_.find(name);
+    const auto b = times_.find(base);
+    if (a == times_.end() || b == times_.end()) return;
     const std::size_t n = std::min(a->second.size(), b->second.size());
     std::vector<double> ratios;
     for (std::size_t i = 0; i < n; ++i)
@@ -76,8 +89,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return Quantile(values, 0.5);
   }
 
-  std::map<std::string, double> times_;
-  std::map<std::string, std::vector<double>> series_;
+  struct Figure {
+    double median;
+    double low;
+    double high;
+  };
+  static Figure FigureOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {median, times.front(), times.back()};
+  }
+
+  std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace mirexa::bench

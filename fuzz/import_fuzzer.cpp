@@ -12,6 +12,10 @@
 // result and importing that into an empty glossary gives every line back,
 // as new entries, and nothing else.
 //
+// Every input is also read as a table in each format twice, by ReadTable
+// (rows without a quote split directly) and by libcsv alone: both give the
+// same rows.
+//
 // Every input is also read as a glossary file is (lines end at CR or LF,
 // the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
 // each format then import into an empty glossary gives the same bytes.
@@ -19,12 +23,14 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
+#include "exchange/table_text.h"
 #include "exchange/text_encoding.h"
 #include "support/fuzz_support.h"
 
@@ -77,6 +83,31 @@ void ReadAsGlossary(std::string_view bytes, EntryList& list) {
     if (!line.empty() && list.InsertUnique(line) == InsertResult::Full) return;
     if (end == std::string_view::npos) return;
     bytes.remove_prefix(end + 1);
+  }
+}
+
+// The rows a reader hands on, each as number, columns, first three fields
+// and blank.
+using ReadRow = std::tuple<int, int, std::string, std::string, std::string, bool>;
+
+template <typename Reader>
+bool ReadRows(Reader reader, std::string_view bytes, TableFormat format,
+              std::vector<ReadRow>& rows) {
+  return reader(bytes, format, [&rows](const TableRow& row) {
+    rows.emplace_back(row.number, row.columns, std::string(row.first), std::string(row.second),
+                      std::string(row.third), row.blank);
+  });
+}
+
+// The direct split gives the rows that libcsv gives.
+void CheckSplit(std::string_view bytes, const std::uint8_t* data, std::size_t size) {
+  for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
+    std::vector<ReadRow> direct;
+    std::vector<ReadRow> parsed;
+    const bool directRead = ReadRows(ReadTable, bytes, format, direct);
+    const bool parsedRead = ReadRows(ReadTableByParser, bytes, format, parsed);
+    if (directRead != parsedRead || direct != parsed)
+      Fail("the direct split and libcsv read other rows", data, size);
   }
 }
 
@@ -173,6 +204,7 @@ void Check(std::string_view bytes, std::optional<TableFormat> format, const std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckSplit(bytes, data, size);
   Check(bytes, TableFormat::Csv, data, size);
   Check(bytes, TableFormat::Tsv, data, size);
   Check(bytes, std::nullopt, data, size);

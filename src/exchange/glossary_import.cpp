@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "entry/entry_line.h"
@@ -40,26 +41,79 @@ bool SameWord(std::string_view field, std::string_view word) {
 
 bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// Eight bytes at a time: a word of the text, and whether it may hold a
+// byte below 0x20, 0x7F or one from `high` up (exact for the first two).
+constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+
+std::uint64_t WordAt(std::string_view text, std::size_t i) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + i, sizeof word);
+  return word;
+}
+
+bool MayHoldControl(std::uint64_t word) {
+  const std::uint64_t below = (word - EveryByte * 0x20) & ~word;
+  const std::uint64_t del = word ^ (EveryByte * 0x7F);
+  return (((below | ((del - EveryByte) & ~del)) & HighBits) | (word & HighBits)) != 0;
+}
+
 // C0 controls and DEL; in UTF-8 also the C1 controls U+0080-U+009F.
 bool HasControlUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (IsControlByte(byte)) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size() && !MayHoldControl(WordAt(text, i))) {
+      i += 8;
+      continue;
+    }
+    const std::size_t end = std::min(i + 8, text.size());
+    for (; i < end; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (IsControlByte(byte)) return true;
+      if (byte == 0xC2 && i + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next >= 0x80 && next <= 0x9F) return true;
+      }
     }
   }
   return false;
 }
 
+// Whether every byte is from 0x20 to 0x7E: text that is the same in UTF-8
+// and in Windows-1252 and holds no control character.
+bool IsPrintableAscii(std::string_view text) {
+  std::uint64_t odd = 0;  // high bits where a byte is outside the range
+  std::size_t i = 0;
+  const auto add = [&odd](std::uint64_t word) {
+    odd |= ((word - EveryByte * 0x20) & ~word) | (word + EveryByte) | word;
+  };
+  for (; i + 8 <= text.size(); i += 8) add(WordAt(text, i));
+  if (i < text.size()) {
+    std::uint64_t word = EveryByte * 'A';  // the last bytes, filled with letters
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    add(word);
+  }
+  return (odd & HighBits) == 0;
+}
+
+// The bytes HasControl1252 looks for.
+constexpr std::array<bool, 256> Control1252 = [] {
+  std::array<bool, 256> is{};
+  for (int byte = 0; byte < 0x20; ++byte) is[static_cast<std::size_t>(byte)] = true;
+  for (int byte : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) is[static_cast<std::size_t>(byte)] = true;
+  return is;
+}();
+
 // C0 controls and DEL; the bytes that Windows-1252 leaves undefined read
 // as the C1 controls of the same number.
 bool HasControl1252(std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsControlByte(byte)) return true;
-    if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) return true;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size() && !MayHoldControl(WordAt(text, i))) {
+      i += 8;
+      continue;
+    }
+    const std::size_t end = std::min(i + 8, text.size());
+    for (; i < end; ++i)
+      if (Control1252[static_cast<unsigned char>(text[i])]) return true;
   }
   return false;
 }
@@ -75,10 +129,7 @@ std::string CutUtf8(std::string text) {
 
 // How many LF bytes the text holds.
 std::size_t LineEndCount(std::string_view text) {
-  std::size_t count = 0;
-  for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
-    ++count;
-  return count;
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // The first eight bytes of a line as a number that orders as CompareLines
@@ -98,6 +149,10 @@ std::string_view KeyOf(std::string_view line) {
   if (line.size() < 2) return {};
   return TrimmedRight(line.substr(1, KeyBytes));
 }
+
+// The rest of LineOfFields: the line of a trimmed, non-empty key and
+// description without control characters, or why there is none.
+RejectReason Layout(std::string_view key, std::string_view description, std::string& line);
 
 class PreviewBuilder {
  public:
@@ -183,6 +238,10 @@ class PreviewBuilder {
     const std::string_view description = TrimmedRight(row.second);
     if (key.empty()) return RejectReason::EmptyKey;
     if (description.empty()) return RejectReason::EmptyDescription;
+    // Most text is plain ASCII: the same bytes in both encodings and no
+    // control character to look for.
+    if (IsPrintableAscii(key) && IsPrintableAscii(description))
+      return Layout(key, description, line);
     const bool utf8 = preview_.encoding == TextEncoding::Utf8;
     if (utf8 ? HasControlUtf8(key) || HasControlUtf8(description)
              : HasControl1252(key) || HasControl1252(description))
@@ -317,6 +376,13 @@ RejectReason LineOfFields(std::string_view key, std::string_view description, st
   if (key.empty()) return RejectReason::EmptyKey;
   if (description.empty()) return RejectReason::EmptyDescription;
   if (HasControl1252(key) || HasControl1252(description)) return RejectReason::ControlCharacter;
+  return Layout(key, description, line);
+}
+
+namespace {
+
+RejectReason Layout(std::string_view key, std::string_view description, std::string& line) {
+  line.clear();
   if (key.front() == ' ') return RejectReason::KeyStartsWithBlank;
   if (key.size() > KeyBytes) return RejectReason::KeyTooLong;
   if (description.size() > DescriptionBytes) return RejectReason::DescriptionTooLong;
@@ -327,6 +393,8 @@ RejectReason LineOfFields(std::string_view key, std::string_view description, st
   line += description;
   return RejectReason::None;
 }
+
+}  // namespace
 
 LineFieldViews FieldsOfLine(std::string_view line) {
   const auto columns = [line](std::size_t from, std::size_t count) {

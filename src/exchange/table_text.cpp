@@ -1,10 +1,16 @@
-// CSV and TSV through libcsv.
+// CSV and TSV: rows without a quote split directly, every other row
+// through libcsv.
 #include "exchange/table_text.h"
 
 #include <csv.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace mirexa {
 
@@ -68,8 +74,9 @@ struct RowState {
     row.second = second;
     row.third = third;
     (*handler)(row);
-    row.columns = 0;
-    row.blank = true;
+    const int number = row.number;
+    row = TableRow();
+    row.number = number;
     first.clear();
     second.clear();
     third.clear();
@@ -126,21 +133,167 @@ bool SemicolonSeparated(std::string_view bytes) {
          first.find_first_of("\t,") == std::string_view::npos;
 }
 
+namespace {
+
+// A parser set up for one format.
+class Parser {
+ public:
+  Parser() = default;
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  ~Parser() {
+    if (ready_) csv_free(&parser_);
+  }
+
+  bool Init(TableFormat format) {
+    if (csv_init(&parser_, 0) != 0) return false;
+    ready_ = true;
+    csv_set_delim(&parser_, static_cast<unsigned char>(DelimiterOf(format)));
+    csv_set_quote(&parser_, static_cast<unsigned char>(Quote));
+    csv_set_space_func(&parser_, IsBlank);
+    return true;
+  }
+  bool Parse(std::string_view bytes, RowState& state) {
+    return csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, &state) ==
+           bytes.size();
+  }
+  bool Finish(RowState& state) { return csv_fini(&parser_, OnField, OnRowEnd, &state) == 0; }
+
+ private:
+  csv_parser parser_{};
+  bool ready_ = false;
+};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Where the line that begins at `at` ends: its first CR or LF, or the end.
+std::size_t LineEndFrom(std::string_view bytes, std::size_t at) {
+  for (std::size_t i = at; i < bytes.size(); ++i)
+    if (IsLineEnd(bytes[i])) return i;
+  return bytes.size();
+}
+
+constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+
+// The high bit of every byte of a word that is `byte`, and perhaps of later
+// ones: the lowest bit set is exact.
+std::uint64_t Matches(std::uint64_t word, char byte) {
+  const std::uint64_t x = word ^ (EveryByte * static_cast<unsigned char>(byte));
+  return (x - EveryByte) & ~x & HighBits;
+}
+
+// The first CR, LF, quote or delimiter from `at`, or the end: many bytes
+// at a time.
+std::size_t NextSpecial(std::string_view bytes, std::size_t at, char delimiter) {
+  std::size_t i = at;
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i quote = _mm_set1_epi8(Quote);
+  const __m128i delim = _mm_set1_epi8(delimiter);
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, delim)));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t found =
+        Matches(word, '\r') | Matches(word, '\n') | Matches(word, Quote) | Matches(word, delimiter);
+    if (found != 0) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+  }
+  for (; i < bytes.size(); ++i)
+    if (IsLineEnd(bytes[i]) || bytes[i] == Quote || bytes[i] == delimiter) return i;
+  return bytes.size();
+}
+
+std::string_view WithoutBlanks(std::string_view field) {
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return field;
+}
+
+// Reads the line that begins at `at` as libcsv would when it holds no
+// quote: fields between the delimiters, without the blanks around them (a
+// line of blanks alone is no row). Returns where the line ends, or npos,
+// having read nothing, when it holds a quote.
+std::size_t SplitLine(std::string_view bytes, std::size_t at, char delimiter, RowState& state) {
+  TableRow& row = state.row;
+  const int number = row.number;
+  std::size_t from = at;
+  for (;;) {
+    const std::size_t end = NextSpecial(bytes, from, delimiter);
+    if (end < bytes.size() && bytes[end] == Quote) {
+      row = TableRow();
+      row.number = number;
+      return std::string_view::npos;
+    }
+    const std::string_view field = WithoutBlanks(bytes.substr(from, end - from));
+    if (row.columns == 0) row.first = field;
+    if (row.columns == 1) row.second = field;
+    if (row.columns == 2) row.third = field;
+    if (!field.empty()) row.blank = false;
+    ++row.columns;
+    if (end == bytes.size() || bytes[end] != delimiter) {
+      const bool read = row.columns > 1 || !row.first.empty();
+      if (read) {
+        row.number = number + 1;
+        (*state.handler)(row);
+      }
+      row = TableRow();
+      row.number = read ? number + 1 : number;
+      return end;
+    }
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
 bool ReadTable(std::string_view bytes, TableFormat format,
                const std::function<void(const TableRow&)>& row) {
-  csv_parser parser;
-  if (csv_init(&parser, 0) != 0) return false;
-  csv_set_delim(&parser, static_cast<unsigned char>(DelimiterOf(format)));
-  csv_set_quote(&parser, static_cast<unsigned char>(Quote));
-  csv_set_space_func(&parser, IsBlank);
-
+  Parser parser;
+  if (!parser.Init(format)) return false;
   RowState state;
   state.handler = &row;
-  bool ok =
-      csv_parse(&parser, bytes.data(), bytes.size(), OnField, OnRowEnd, &state) == bytes.size();
-  if (ok) ok = csv_fini(&parser, OnField, OnRowEnd, &state) == 0;
-  csv_free(&parser);
-  return ok;
+  const char delimiter = DelimiterOf(format);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (IsLineEnd(bytes[at])) {  // an empty line, or the LF of a CR LF
+      ++at;
+      continue;
+    }
+    const std::size_t end = SplitLine(bytes, at, delimiter, state);
+    if (end != std::string_view::npos) {
+      at = end;
+      continue;
+    }
+    // A quote: libcsv reads on, a line at a time, to the end of the row,
+    // which a quoted line end does not end.
+    const int number = state.row.number;
+    while (state.row.number == number && at < bytes.size()) {
+      const std::size_t stop = std::min(LineEndFrom(bytes, at) + 1, bytes.size());
+      if (!parser.Parse(bytes.substr(at, stop - at), state)) return false;
+      at = stop;
+    }
+  }
+  return parser.Finish(state);
+}
+
+bool ReadTableByParser(std::string_view bytes, TableFormat format,
+                       const std::function<void(const TableRow&)>& row) {
+  Parser parser;
+  if (!parser.Init(format)) return false;
+  RowState state;
+  state.handler = &row;
+  return parser.Parse(bytes, state) && parser.Finish(state);
 }
 
 void AppendField(std::string& out, std::string_view field, TableFormat format) {

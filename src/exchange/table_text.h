@@ -1,8 +1,8 @@
 // Tables of text as spreadsheets and other glossary tools exchange them:
 // CSV (RFC 4180: comma, fields in double quotes where needed, CR LF), the
 // same with semicolons (as spreadsheets write it where the comma is the
-// decimal sign) and TSV (the same with a tab). libcsv reads and writes the
-// fields.
+// decimal sign) and TSV (the same with a tab). A row without a quote is
+// split directly; libcsv reads every other row and writes the fields.
 #pragma once
 
 #include <functional>
@@ -43,6 +43,10 @@ struct TableRow {
 // quote runs to the end of the data. False only when memory runs out.
 bool ReadTable(std::string_view bytes, TableFormat format,
                const std::function<void(const TableRow&)>& row);
+// The same, every row read by libcsv: what ReadTable's direct split must
+// agree with (the fuzzer compares the two).
+bool ReadTableByParser(std::string_view bytes, TableFormat format,
+                       const std::function<void(const TableRow&)>& row);
 
 // Appends one field: in double quotes, with its quotes doubled, when it
 // holds the delimiter, a quote, a CR or an LF, or begins or ends with a

@@ -1,4 +1,5 @@
-// UTF-8 and Windows-1252 through iconv(3).
+// UTF-8 and Windows-1252: the check and the conversion to Windows-1252 by
+// hand and by table, the conversion from it through iconv(3).
 #include "exchange/text_encoding.h"
 
 #include <iconv.h>
@@ -6,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "entry/windows_1252.h"
 
 namespace mirexa {
 
@@ -73,6 +76,56 @@ int LineByteAt(std::string_view text, std::size_t& length) {
   return -1;
 }
 
+// How many bytes from `at` are below 128.
+std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
+  std::size_t i = at;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i - at;
+}
+
+constexpr char32_t Malformed = 0xFFFFFFFF;
+
+// The character of the sequence from 128 up that begins at `i`, moving `i`
+// past it; Malformed for an overlong form, a surrogate, a code point beyond
+// U+10FFFF, a stray continuation byte or a sequence cut short.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = at(i);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  char32_t c = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return Malformed;
+  }
+  if (text.size() - i < length) return Malformed;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = at(i + k);
+    if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return Malformed;
+    c = (c << 6) | (next & 0x3F);
+  }
+  i += length;
+  return c;
+}
+
 }  // namespace
 
 bool IsAscii(std::string_view bytes) {
@@ -104,29 +157,14 @@ bool TextConverter::Ready() const {
 }
 
 bool TextConverter::IsUtf8(std::string_view bytes) {
-  if (IsAscii(bytes)) return true;
+  std::size_t i = AsciiRun(bytes, 0);
+  if (i == bytes.size()) return true;
   if (!Ready()) return false;
-  // An ASCII byte is never part of a longer UTF-8 sequence, so the text is
-  // UTF-8 exactly when every run of bytes from 128 up is; only those runs
-  // go through iconv. Decoding into a scratch buffer is the check: iconv
-  // refuses every malformed or incomplete sequence.
-  char buffer[1024];
-  std::size_t i = 0;
+  // One pass: runs of ASCII bytes eight at a time, every other sequence
+  // decoded and checked.
   while (i < bytes.size()) {
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-    const std::size_t start = i;
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80) ++i;
-    if (i == start) break;
-    iconv(Of(toUtf32_), nullptr, nullptr, nullptr, nullptr);
-    char* from = const_cast<char*>(bytes.data() + start);
-    std::size_t left = i - start;
-    while (left > 0) {
-      char* to = buffer;
-      std::size_t room = sizeof buffer;
-      if (iconv(Of(toUtf32_), &from, &left, &to, &room) == static_cast<std::size_t>(-1) &&
-          errno != E2BIG)
-        return false;
-    }
+    if (DecodeUtf8(bytes, i) == Malformed) return false;
+    i += AsciiRun(bytes, i);
   }
   return true;
 }
@@ -154,16 +192,31 @@ void TextConverter::ToUtf8(std::string_view bytes, std::string& out) {
 }
 
 bool TextConverter::ToWindows1252(std::string_view text, std::string& out) {
-  if (IsAscii(text)) {
+  std::size_t i = AsciiRun(text, 0);
+  if (i == text.size()) {
     out += text;
     return true;
   }
   if (!Ready()) return false;
   const std::size_t before = out.size();
-  std::size_t consumed = 0;
-  if (Convert(Of(toWindows1252_), text, out, consumed)) return true;
-  out.resize(before);
-  return false;
+  out.append(text.data(), i);
+  while (i < text.size()) {
+    const char32_t c = DecodeUtf8(text, i);
+    // The tag characters U+E0000-U+E007F go without a trace, as the
+    // system's converter drops them.
+    if (c < 0xE0000 || c > 0xE007F) {
+      const int byte = c == Malformed ? -1 : UnicodeToWindows1252(c);
+      if (byte < 0) {
+        out.resize(before);
+        return false;
+      }
+      out += static_cast<char>(byte);
+    }
+    const std::size_t run = AsciiRun(text, i);
+    out.append(text.data() + i, run);
+    i += run;
+  }
+  return true;
 }
 
 void TextConverter::LineToUtf8(std::string_view line, std::string& out) {

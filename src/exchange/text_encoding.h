@@ -1,5 +1,7 @@
 // Text as other programs write it (UTF-8) and as glossaries hold it
-// (Windows-1252 bytes), converted by the system's iconv.
+// (Windows-1252 bytes): UTF-8 checked and converted to Windows-1252 by
+// hand and by table, in one pass, as the system's iconv would; converted
+// back by iconv.
 #pragma once
 
 #include <string>
@@ -20,7 +22,8 @@ class TextConverter {
   TextConverter(const TextConverter&) = delete;
   TextConverter& operator=(const TextConverter&) = delete;
 
-  // False when the system offers no converter between the two.
+  // False when the system offers no converter between the two (the
+  // conversions refuse any text that is not ASCII then).
   bool Ready() const;
   // True when `bytes` are UTF-8 without overlong forms, surrogates or code
   // points beyond U+10FFFF.
@@ -31,7 +34,8 @@ class TextConverter {
   void ToUtf8(std::string_view bytes, std::string& out);
   // Appends `text` (UTF-8) to `out` as Windows-1252. False, with `out` as
   // it was, when the text holds a character that has no Windows-1252 byte
-  // (or is not UTF-8).
+  // (or is not UTF-8). The tag characters U+E0000-U+E007F are left out, as
+  // iconv leaves them out.
   bool ToWindows1252(std::string_view text, std::string& out);
 
   // Appends a whole entry line (any bytes) to `out` as UTF-8 that every

@@ -3,6 +3,7 @@
 #include "exchange/glossary_import.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "entry/entry_line.h"
 #include "entry/windows_1252.h"
 #include "exchange/glossary_export.h"
+#include "exchange/table_text.h"
 #include "exchange/text_encoding.h"
 #include "support/entry_lines.h"
 
@@ -468,6 +470,79 @@ TEST(TextEncoding, Utf8IsCheckedStrictly) {
   for (const char* bad :
        {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xE9t\xE9"})
     EXPECT_FALSE(converter.IsUtf8(bad)) << bad;
+}
+
+TEST(TextEncoding, Windows1252AsTheSystemConvertsIt) {
+  // Every character, one at a time, against iconv itself.
+  const iconv_t system = iconv_open("WINDOWS-1252", "UTF-8");
+  ASSERT_NE(system, reinterpret_cast<iconv_t>(-1));
+  TextConverter converter;
+  const auto utf8 = [](char32_t c) {
+    std::string s;
+    const auto put = [&s](char32_t byte) { s += static_cast<char>(byte); };
+    if (c < 0x80) {
+      put(c);
+    } else if (c < 0x800) {
+      put(0xC0 | (c >> 6));
+      put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      put(0xE0 | (c >> 12));
+      put(0x80 | ((c >> 6) & 0x3F));
+      put(0x80 | (c & 0x3F));
+    } else {
+      put(0xF0 | (c >> 18));
+      put(0x80 | ((c >> 12) & 0x3F));
+      put(0x80 | ((c >> 6) & 0x3F));
+      put(0x80 | (c & 0x3F));
+    }
+    return s;
+  };
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xE000;
+    const std::string text = "a" + utf8(c) + "b";
+    char buffer[16];
+    char* from = const_cast<char*>(text.data());
+    std::size_t left = text.size();
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    iconv(system, nullptr, nullptr, nullptr, nullptr);
+    const bool expected = iconv(system, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+    std::string out = "x";
+    ASSERT_EQ(converter.ToWindows1252(text, out), expected) << static_cast<unsigned>(c);
+    if (expected)
+      ASSERT_EQ(out, "x" + std::string(buffer, static_cast<std::size_t>(to - buffer)))
+          << static_cast<unsigned>(c);
+    else
+      ASSERT_EQ(out, "x") << static_cast<unsigned>(c);
+  }
+  iconv_close(system);
+}
+
+TEST(TableText, RowsWithoutQuotesSplitAsLibcsvReadsThem) {
+  struct Row {
+    int number, columns;
+    std::string first, second, third;
+    bool blank;
+    bool operator==(const Row&) const = default;
+  };
+  const auto rows = [](auto reader, std::string_view bytes, TableFormat format) {
+    std::vector<Row> out;
+    EXPECT_TRUE(reader(bytes, format, [&out](const TableRow& r) {
+      out.push_back({r.number, r.columns, std::string(r.first), std::string(r.second),
+                     std::string(r.third), r.blank});
+    }));
+    return out;
+  };
+  for (const char* table :
+       {"key,description\r\nA , b c ,\tz,4\r\n\r\n   \n , \rX\n\"Q\r\nR\",s\r\nT,u",
+        "a,\"b\"\"c\"  ,d\ne\"f,g\r\n\"open\nx,y", "p;q;r\rs\t t\t;\n,,\n  x  ,", "a,b,",
+        "\"a\";b\t\"c\",d\ne"}) {
+    for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
+      const std::vector<Row> direct = rows(ReadTable, table, format);
+      EXPECT_FALSE(direct.empty());
+      EXPECT_TRUE(direct == rows(ReadTableByParser, table, format)) << table;
+    }
+  }
 }
 
 }  // namespace
