@@ -290,15 +290,7 @@ TEST_F(DiskFrameTest, SaveAllAsksBeforeOverwritingAFileChangedElsewhere) {
     const std::string elsewhere =
         sameSize ? " XYZ     Lost\r\n" : " XYZ     Last\r\n OTHER   Program\r\n";
     if (sameSize) {
-      struct stat info {};
-      ASSERT_EQ(dir.Files().Stat(theirs.c_str(), &info), 0);
-      usleep(20000);  // past the file system's clock tick
-      const int fd = open(theirs.c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(pwrite(fd, "o", 1, 10), 1);
-      const timespec times[2] = {info.st_atim, info.st_mtim};
-      ASSERT_EQ(futimens(fd, times), 0);
-      close(fd);
+      ASSERT_TRUE(test::RewriteByteKeepingTimes(theirs, 10, 'o'));
     } else {
       ASSERT_TRUE(WriteFileBytes(theirs, elsewhere));
     }

@@ -538,17 +538,9 @@ TEST_F(DiskDocumentTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterAskin
       const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
       ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
     }
+    // As cp -p, touch -r or rsync leave it: only the ctime tells.
     if (change == "same size") {
-      // As cp -p, touch -r or rsync leave it: only the ctime tells.
-      struct stat info {};
-      ASSERT_EQ(stat(name.c_str(), &info), 0);
-      usleep(20000);  // past the file system's clock tick
-      const int fd = open(name.c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(pwrite(fd, "Z", 1, 1), 1);
-      const timespec times[2] = {info.st_atim, info.st_mtim};
-      ASSERT_EQ(futimens(fd, times), 0);
-      close(fd);
+      ASSERT_TRUE(test::RewriteByteKeepingTimes(name, 1, 'Z'));
     }
     const std::string before = ReadFileBytes(name);
 

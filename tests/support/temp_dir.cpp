@@ -1,5 +1,9 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +38,17 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+bool RewriteByteKeepingTimes(const std::string& path, long offset, char byte) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  usleep(20000);  // past the file system's clock tick
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const timespec times[2] = {info.st_atim, info.st_mtim};
+  const bool ok = pwrite(fd, &byte, 1, offset) == 1 && futimens(fd, times) == 0;
+  return close(fd) == 0 && ok;
 }
 
 bool FileExists(const std::string& path) {

@@ -447,15 +447,7 @@ TEST(IdentityOf, SeesAChangeWhoseModificationTimeWasPutBack) {
   const std::string path = dir.File("f");
   ASSERT_TRUE(WriteFileBytes(path, OldBytes));
   const FileIdentity before = IdentityOf(path, disk);
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  usleep(20000);  // past the file system's clock tick
-  const int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, "O", 1, 0), 1);
-  const timespec times[2] = {info.st_atim, info.st_mtim};
-  ASSERT_EQ(futimens(fd, times), 0);
-  close(fd);
+  ASSERT_TRUE(test::RewriteByteKeepingTimes(path, 0, 'O'));
   const FileIdentity after = IdentityOf(path, disk);
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.mtimeSeconds, before.mtimeSeconds);
