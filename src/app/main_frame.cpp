@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "document/command_availability.h"
+#include "document/find_in_windows.h"
 #include "resources/commands.h"
 #include "system/program_names.h"
 #include "system/safe_save.h"
@@ -147,6 +148,9 @@ bool MainFrame::HandleCommand(CommandId commandId) {
     case CmdSaveAll:
       SaveAll();
       return true;
+    case CmdFindInWindows:
+      FindInAllWindows();
+      return true;
     case CmdTileHorizontal:
       platform.ArrangeMdi(MdiArrangement::TileHorizontal);
       return true;
@@ -198,6 +202,31 @@ void MainFrame::SaveAll() {
   // children would not be documents.
   for (DocumentWindow* document : DocumentsOldestFirst())
     if ((document->Flags & WfMdiChild) != 0) document->SaveFile();
+}
+
+void MainFrame::FindInAllWindows() {
+  std::vector<WindowSearch::Source> sources;
+  std::vector<DocumentWindow*> documents;
+  for (DocumentWindow* document : DocumentsOldestFirst()) {
+    if (document->Element() == nullptr || document->OwnedList() == nullptr) continue;
+    sources.push_back({document->FileName(), &document->GetDocument()});
+    documents.push_back(document);
+  }
+  if (sources.empty()) return;
+  WindowSearch search(sources);
+  search.SetText(findText_);
+  int chosen = -1;
+  const DialogResult result = GetPlatform().FindInWindowsDialog(Element(), search, chosen);
+  // The text is offered again next time, also after a cancel.
+  findText_ = search.Text();
+  if (result != IdOk) return;
+  const WindowMatch match = search.Match(chosen);
+  if (match.source < 0) return;
+  DocumentWindow* document = documents[static_cast<std::size_t>(match.source)];
+  WindowElement* element = document->Element();
+  if (element->IsMinimized()) GetPlatform().MdiRestore(element);
+  GetPlatform().MdiActivate(element);
+  document->ShowEntry(match.index);
 }
 
 void MainFrame::CloseAll() {

@@ -130,6 +130,10 @@ class MainFrame : public DocumentFrame {
   // when asked); true when any of them got a window.
   bool OpenEach(const std::vector<std::string>& paths, bool maximizeFirst);
   void SaveAll();
+  // Find in all windows: the dialog over every document that has a window;
+  // the match chosen becomes the current entry of its window, which is
+  // activated (restored first when minimized).
+  void FindInAllWindows();
   void CloseAll();
   // Settings file: reads the documents and adopts them; creates the screen
   // windows of the restored documents in stacking order.
@@ -144,6 +148,8 @@ class MainFrame : public DocumentFrame {
   // no document that counts, but written back to the settings file (at the
   // bottom of the stacking order) so that they come back once readable.
   std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
+  // The last text of Find in all windows, offered again.
+  std::string findText_;
   bool quitRequested_ = false;
   bool closing_ = false;       // a close is asking the documents
   bool ended_ = false;         // the program has ended: nothing is left to do

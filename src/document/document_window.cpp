@@ -645,6 +645,9 @@ bool DocumentWindow::HandleCommand(CommandId commandId) {
     case CmdFilter:
       OpenFilter();
       return true;
+    case CmdReplace:
+      ReplaceText();
+      return true;
     default:
       return false;
   }

@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/document.h"
 #include "document/edit_history.h"
 #include "document/entry_filter.h"
+#include "document/entry_replace.h"
 #include "document/entry_view.h"
 #include "entry/entry_file.h"
 #include "listview/string_list_view.h"
@@ -99,6 +101,16 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   void Undo();
   void Redo();
   const EditHistory& History() const { return document_.History(); }
+
+  // Replace: asks for the texts and shows what replacing would do; on OK
+  // the replace is one step (document_replace.cpp). It works on the whole
+  // glossary, or on the selected entries only.
+  void ReplaceText();
+  // The list indices of the selected entries, ascending: the current entry.
+  std::vector<int> SelectedEntries() const;
+  // Makes the entry at list index `index` current; a filter that hides it
+  // goes, so that the user sees it.
+  void ShowEntry(int index);
 
   // Find Key makes current the first entry at or after the key in key
   // order that the view shows, whatever the view's order.
@@ -225,6 +237,8 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   SearchKindValue searchKind_ = SearchKindValue::None;
   std::string searchKey_;
   std::string searchText_;
+  // The last Replace's texts and choices (not those of the scope).
+  ReplaceQuery replaceQuery_;
   bool filterOpen_ = false;
   std::string filterText_;
   bool filterRepeatedKeys_ = false;

@@ -25,22 +25,6 @@ const std::array<unsigned char, 256> kFold = MakeFoldTable();
 
 inline unsigned char Fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
-// Whether `line` contains the folded `word` anywhere, ignoring case.
-bool ContainsFolded(std::string_view line, std::string_view word) {
-  const std::size_t m = word.size();
-  if (m == 0) return true;
-  if (m > line.size()) return false;
-  const unsigned char first = static_cast<unsigned char>(word[0]);
-  const std::size_t last = line.size() - m;
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (Fold(line[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < m && Fold(line[i + k]) == static_cast<unsigned char>(word[k])) ++k;
-    if (k == m) return true;
-  }
-  return false;
-}
-
 // Columns 2-8, as the duplicate-key scan compares them (KeyColumns without
 // the copy).
 std::string_view KeyBytes(std::string_view line) {
@@ -56,6 +40,22 @@ bool HasRepeatedKey(const EntryList& list, int index) {
 }  // namespace
 
 unsigned char FoldCase(unsigned char byte) { return kFold[byte]; }
+
+std::size_t FindFolded(std::string_view line, std::string_view word, std::size_t from) {
+  const std::size_t m = word.size();
+  if (from > line.size()) return std::string_view::npos;
+  if (m == 0) return from;
+  if (m > line.size() - from) return std::string_view::npos;
+  const unsigned char first = static_cast<unsigned char>(word[0]);
+  const std::size_t last = line.size() - m;
+  for (std::size_t i = from; i <= last; ++i) {
+    if (Fold(line[i]) != first) continue;
+    std::size_t k = 1;
+    while (k < m && Fold(line[i + k]) == static_cast<unsigned char>(word[k])) ++k;
+    if (k == m) return i;
+  }
+  return std::string_view::npos;
+}
 
 FilterQuery FilterQuery::Parse(std::string_view text, bool repeatedKeys) {
   FilterQuery query;
@@ -85,7 +85,9 @@ bool FilterQuery::Narrows(const FilterQuery& wider) const {
 
 bool LineMatches(std::string_view line, const std::vector<std::string>& words) {
   return std::all_of(words.begin(), words.end(),
-                     [line](const std::string& word) { return ContainsFolded(line, word); });
+                     [line](const std::string& word) {
+                       return FindFolded(line, word, 0) != std::string_view::npos;
+                     });
 }
 
 std::vector<int> FilterEntries(const EntryList& list, const FilterQuery& query,

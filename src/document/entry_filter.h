@@ -19,6 +19,10 @@ class EntryList;
 // with a capital meet their capitals; every other byte stays as it is.
 unsigned char FoldCase(unsigned char byte);
 
+// Where the folded `word` first occurs in `line` at or after `from`,
+// ignoring case; npos when it does not (an empty word is found at `from`).
+std::size_t FindFolded(std::string_view line, std::string_view word, std::size_t from);
+
 // What the filter asks for: the blank-separated words of its text, case
 // folded, in the order typed, and whether only repeated keys are shown.
 struct FilterQuery {

@@ -26,6 +26,8 @@ namespace mirexa {
 class PlatformWindow;
 class ScrollListWindow;
 class TableImport;
+class WindowSearch;
+class EntryReplace;
 enum class RepeatedKeyChoice : std::uint8_t;
 
 // The numbers that cross the seam are distinct types, so that one kind can
@@ -244,6 +246,28 @@ class Platform {
     return IdCancel;
   }
 
+  // Find in all windows: a text field, preset with `search`'s text, and the
+  // live list of its matches (file name, key, description) with their
+  // count per file; every edit of the text goes to `search`. Returns IdOk
+  // with the match chosen (Enter or a double click on it) in `chosen`,
+  // `search` holding the text last typed; otherwise IdCancel with `chosen`
+  // unchanged, also when it cannot be shown.
+  virtual DialogResult FindInWindowsDialog(WindowElement* /*owner*/, WindowSearch& /*search*/,
+                                           int& /*chosen*/) {
+    return IdCancel;
+  }
+
+  // Replace: the text to find and the one to put in its place, where to
+  // look (descriptions or whole lines), whether case counts and whether
+  // only the selected entries change, preset from `replace`, and the
+  // preview of its plan (each line that would change, old and new, and
+  // those left out or merging, with why), worked out again at every
+  // change. Returns IdOk when confirmed, `replace` holding the query and
+  // the plan shown last; otherwise IdCancel, also when it cannot be shown.
+  virtual DialogResult ReplaceDialog(WindowElement* /*owner*/, EntryReplace& /*replace*/) {
+    return IdCancel;
+  }
+
   // Enables or greys the menu item (and its accelerator) with this command id.
   virtual void SetCommandEnabled(CommandId commandId, bool enabled) = 0;
   // Sets the text (as in the menu tables, a tab before the key) and the
@@ -292,6 +316,10 @@ class Platform {
   virtual void MdiNext(bool previous) = 0;
   virtual void MdiMaximize(WindowElement* child) = 0;
   virtual void MdiRestore(WindowElement* child) = 0;
+  // Activates a child, which comes to the top of the stacking order, as
+  // the user's click on it does (a minimized one stays minimized). A
+  // platform without an MDI area does nothing.
+  virtual void MdiActivate(WindowElement* /*child*/) {}
   // The active child, or null.
   virtual WindowElement* MdiActive() const = 0;
   // The MDI area's children in stacking order, bottom-most first; the active

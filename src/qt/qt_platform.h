@@ -53,7 +53,7 @@ class QtPlatform : public Platform {
   void MdiRestore(WindowElement* child) override;
   // Activates a child, which comes to the top of the stacking order, as the
   // user's click on it does (for the tests of the shell).
-  void MdiActivate(WindowElement* child);
+  void MdiActivate(WindowElement* child) override;
   WindowElement* MdiActive() const override;
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/find_in_windows.h"
 #include "listview/scroll_list_window.h"
 
 namespace mirexa::test {
@@ -84,6 +85,46 @@ DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string
   importPreviewAnswers.pop_front();
   if (answer.header.has_value()) import.SetHeader(*answer.header);
   if (answer.result == IdOk) choice = answer.choice;
+  return answer.result;
+}
+
+DialogResult FakePlatform::FindInWindowsDialog(WindowElement* owner, WindowSearch& search,
+                                               int& chosen) {
+  FindInWindowsCall call{owner, search.Text(), {}, {}};
+  if (findInWindowsAnswers.empty()) {
+    findInWindowsCalls.push_back(std::move(call));
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  const FindInWindowsAnswer answer = findInWindowsAnswers.front();
+  findInWindowsAnswers.pop_front();
+  search.SetText(answer.text);
+  for (int i = 0; i < search.MatchCount(); ++i) {
+    const WindowMatch match = search.Match(i);
+    call.matches.push_back(search.NameOf(match.source) + "|" + std::string(match.line));
+  }
+  for (int s = 0; s < search.SourceCount(); ++s) call.counts.push_back(search.CountIn(s));
+  findInWindowsCalls.push_back(std::move(call));
+  if (answer.result == IdOk) chosen = answer.choice;
+  return answer.result;
+}
+
+DialogResult FakePlatform::ReplaceDialog(WindowElement* owner, EntryReplace& replace) {
+  ReplaceCall call{owner, replace.Query(), replace.ScopeSize(), {}, 0};
+  if (replaceAnswers.empty()) {
+    replaceCalls.push_back(std::move(call));
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  const ReplaceAnswer answer = replaceAnswers.front();
+  replaceAnswers.pop_front();
+  replace.SetScopeOnly(answer.selectedOnly);
+  replace.SetQuery(answer.query);
+  for (const ReplaceRow& row : replace.Rows())
+    call.rows.push_back(std::string(replace.OldLine(row)) + "|" + std::string(replace.NewLine(row)) +
+                        "|" + std::to_string(static_cast<int>(row.outcome)));
+  call.mergedAway = replace.MergedAway();
+  replaceCalls.push_back(std::move(call));
   return answer.result;
 }
 

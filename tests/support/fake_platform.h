@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/entry_replace.h"
 #include "exchange/glossary_import.h"
 #include "platform/paint_context.h"
 #include "platform/platform.h"
@@ -143,6 +144,35 @@ struct ImportPreviewAnswer {
   std::optional<bool> header;
 };
 
+struct FindInWindowsCall {
+  WindowElement* owner;
+  std::string textIn;  // the text the dialog opened with
+  // After the answer's text: the matches as "name|line", and the count of each source.
+  std::vector<std::string> matches;
+  std::vector<int> counts;
+};
+
+struct FindInWindowsAnswer {
+  DialogResult result = IdOk;
+  std::string text;  // typed over the preset text
+  int choice = 0;    // the match activated
+};
+
+struct ReplaceCall {
+  WindowElement* owner;
+  ReplaceQuery queryIn;
+  int scopeSize = 0;
+  // After the answer's query: each row as "old|new|outcome number".
+  std::vector<std::string> rows;
+  int mergedAway = 0;
+};
+
+struct ReplaceAnswer {
+  DialogResult result = IdOk;
+  ReplaceQuery query;
+  bool selectedOnly = false;
+};
+
 class FakePlatform : public Platform {
  public:
   DialogResult AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
@@ -153,6 +183,9 @@ class FakePlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult FindInWindowsDialog(WindowElement* owner, WindowSearch& search,
+                                   int& chosen) override;
+  DialogResult ReplaceDialog(WindowElement* owner, EntryReplace& replace) override;
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   void SetCommandChecked(CommandId commandId, bool checked) override;
@@ -166,7 +199,7 @@ class FakePlatform : public Platform {
   void MdiRestore(WindowElement* child) override;
   // What the user's click on a child does: activates it, and it comes to
   // the top of the stacking order.
-  void MdiActivate(WindowElement* child);
+  void MdiActivate(WindowElement* child) override;
   WindowElement* MdiActive() const override { return active_; }
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override { ++closeMainWindowRequests; }
@@ -177,6 +210,8 @@ class FakePlatform : public Platform {
   std::deque<DialogAnswer> dialogAnswers;
   std::deque<FileDialogAnswer> fileDialogAnswers;
   std::deque<ImportPreviewAnswer> importPreviewAnswers;
+  std::deque<FindInWindowsAnswer> findInWindowsAnswers;
+  std::deque<ReplaceAnswer> replaceAnswers;
   bool failNextCreate = false;
   // The menu's commands, as the main window would build them: only their
   // checkable ones take a check mark.
@@ -187,6 +222,8 @@ class FakePlatform : public Platform {
   std::vector<DialogCall> dialogs;
   std::vector<FileDialogCall> fileDialogs;
   std::vector<ImportPreviewCall> importPreviews;
+  std::vector<FindInWindowsCall> findInWindowsCalls;
+  std::vector<ReplaceCall> replaceCalls;
   std::vector<std::pair<CommandId, bool>> commandStateCalls;  // in call order
   std::map<CommandId, bool> commandEnabled;                   // last state by id
   std::map<CommandId, std::string> commandTexts;  // last text by id, from SetCommandItem

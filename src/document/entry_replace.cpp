@@ -1,0 +1,177 @@
+// The replace's plan over a glossary and the step that applies it.
+#include "document/entry_replace.h"
+
+#include <algorithm>
+
+#include "document/entry_filter.h"
+#include "entry/entry_line.h"
+#include "entry/line_batch.h"
+
+namespace mirexa {
+
+namespace {
+
+// The bytes before the description: column 1, the key, column 9.
+constexpr std::size_t DescriptionStart = DescriptionColumn - 1;
+
+bool IsTrailingSpace(char c) { return c == ' ' || (c >= 9 && c <= 12); }
+
+}  // namespace
+
+bool ReplaceQuery::ReplacementHoldsLineEnd() const {
+  return replace.find_first_of(std::string_view("\r\n\x1a\0", 4)) != std::string::npos;
+}
+
+std::string_view OutcomeText(ReplaceOutcome outcome) {
+  switch (outcome) {
+    case ReplaceOutcome::Changes:
+      return "Replaced";
+    case ReplaceOutcome::Merges:
+      return "Replaced; identical to another line, the two become one";
+    case ReplaceOutcome::DescriptionTooLong:
+      return "Left out: the description would be longer than 69 characters";
+    case ReplaceOutcome::LineTooLong:
+      return "Left out: the line would be longer than 255 characters";
+    case ReplaceOutcome::EmptyDescription:
+      return "Left out: the description would be empty";
+    case ReplaceOutcome::EmptyLine:
+      return "Left out: the line would be empty";
+  }
+  return "";
+}
+
+EntryReplace::EntryReplace(const EntryList& list, std::vector<int> scope)
+    : list_(list), scope_(std::move(scope)) {}
+
+void EntryReplace::SetQuery(ReplaceQuery query) {
+  query_ = std::move(query);
+  Plan();
+}
+
+void EntryReplace::SetScopeOnly(bool only) {
+  if (only == scopeOnly_) return;
+  scopeOnly_ = only;
+  Plan();
+}
+
+int EntryReplace::ReplacedCount() const {
+  return Count(ReplaceOutcome::Changes) + Count(ReplaceOutcome::Merges);
+}
+
+bool EntryReplace::Replace(std::string_view line, std::string& out) const {
+  const std::size_t start = query_.where == ReplaceWhere::Descriptions ? DescriptionStart : 0;
+  if (line.size() <= start) return false;
+  const std::string& find = query_.find;
+  const auto next = [&](std::size_t from) {
+    return query_.matchCase ? line.find(find, from) : FindFolded(line, folded_, from);
+  };
+  std::size_t at = next(start);
+  if (at == std::string_view::npos) return false;
+  out.assign(line.substr(0, at));
+  std::size_t done = at;
+  while (at != std::string_view::npos) {
+    out.append(line.substr(done, at - done));
+    out.append(query_.replace);
+    done = at + find.size();
+    at = next(done);
+  }
+  out.append(line.substr(done));
+  if (start > 0)
+    while (out.size() > start && IsTrailingSpace(out.back())) out.pop_back();
+  return out != line;
+}
+
+void EntryReplace::Plan() {
+  rows_.clear();
+  bytes_.clear();
+  std::fill(std::begin(counts_), std::end(counts_), 0);
+  mergedAway_ = 0;
+  if (query_.find.empty() || query_.ReplacementHoldsLineEnd()) return;
+  // The folded text, once; the exact one is searched as it is.
+  folded_.clear();
+  for (char c : query_.find)
+    folded_.push_back(static_cast<char>(FoldCase(static_cast<unsigned char>(c))));
+
+  const bool descriptions = query_.where == ReplaceWhere::Descriptions;
+  std::string out;
+  const auto consider = [&](int index) {
+    if (!Replace(list_.LineAt(index), out)) return;
+    ReplaceRow row;
+    row.index = index;
+    if (descriptions && out.size() == DescriptionStart)
+      row.outcome = ReplaceOutcome::EmptyDescription;
+    else if (descriptions && out.size() > DescriptionStart + DescriptionWidth)
+      row.outcome = ReplaceOutcome::DescriptionTooLong;
+    else if (out.empty())
+      row.outcome = ReplaceOutcome::EmptyLine;
+    else if (out.size() > static_cast<std::size_t>(MaxLineLength))
+      row.outcome = ReplaceOutcome::LineTooLong;
+    row.offset = static_cast<std::uint32_t>(bytes_.size());
+    row.length = static_cast<std::uint16_t>(std::min<std::size_t>(out.size(), 0xFFFF));
+    bytes_.append(out, 0, row.length);
+    rows_.push_back(row);
+  };
+  if (scopeOnly_) {
+    for (int index : scope_)
+      if (index >= 0 && index < list_.LineCount()) consider(index);
+  } else {
+    for (int index = 0; index < list_.LineCount(); ++index) consider(index);
+  }
+
+  // A new line merges with a line that stays (one that does not hold the
+  // text, or is left out) and with the other new lines equal to it.
+  std::vector<char> replaced(static_cast<std::size_t>(list_.LineCount()), 0);
+  std::vector<ReplaceRow*> going;
+  going.reserve(rows_.size());
+  for (ReplaceRow& row : rows_) {
+    if (!Replaced(row.outcome)) continue;
+    replaced[static_cast<std::size_t>(row.index)] = 1;
+    going.push_back(&row);
+  }
+  const auto less = [this](const ReplaceRow* a, const ReplaceRow* b) {
+    return CompareLines(NewLine(*a), NewLine(*b)) < 0;
+  };
+  if (!std::is_sorted(going.begin(), going.end(), less))
+    std::stable_sort(going.begin(), going.end(), less);
+  for (std::size_t i = 0; i < going.size();) {
+    const std::string_view line = NewLine(*going[i]);
+    std::size_t j = i + 1;
+    while (j < going.size() && NewLine(*going[j]) == line) ++j;
+    const LocateResult where = list_.LocateLine(line);
+    const bool staying = where.found && replaced[static_cast<std::size_t>(where.index)] == 0;
+    if (staying || j - i > 1) {
+      for (std::size_t k = i; k < j; ++k) going[k]->outcome = ReplaceOutcome::Merges;
+      mergedAway_ += static_cast<int>(staying ? j - i : j - i - 1);
+    }
+    i = j;
+  }
+  for (const ReplaceRow& row : rows_) ++counts_[static_cast<int>(row.outcome)];
+}
+
+EntryEdit EntryReplace::Edit() const {
+  LineBatch removed;
+  LineBatch added;
+  const std::size_t n = static_cast<std::size_t>(ReplacedCount());
+  removed.Reserve(n, n * 48);
+  added.Reserve(n, bytes_.size());
+  for (const ReplaceRow& row : rows_) {
+    if (!Replaced(row.outcome)) continue;
+    removed.Add(OldLine(row));
+    added.Add(NewLine(row));
+  }
+  return EntryEdit("Replace", std::move(removed), std::move(added));
+}
+
+std::string EntryReplace::LineAfter(std::string_view line) const {
+  const LocateResult where = list_.LocateLine(line);
+  if (where.found) {
+    const auto row = std::lower_bound(
+        rows_.begin(), rows_.end(), where.index,
+        [](const ReplaceRow& r, int index) { return r.index < index; });
+    if (row != rows_.end() && row->index == where.index && Replaced(row->outcome))
+      return std::string(NewLine(*row));
+  }
+  return std::string(line);
+}
+
+}  // namespace mirexa
