@@ -26,10 +26,10 @@ void DocumentWindow::ReplaceText() {
   if (list == nullptr || list->LineCount() == 0) return;
   EntryReplace replace(*list, SelectedEntries());
   replace.SetQuery(replaceQuery_);
-  if (GetPlatform().ReplaceDialog(Element(), replace) != IdOk) return;
-  // The texts are offered again next time, whatever became of this one.
+  const DialogResult result = GetPlatform().ReplaceDialog(Element(), replace);
+  // The texts are offered again next time, also after a cancel.
   replaceQuery_ = replace.Query();
-  if (replace.ReplacedCount() == 0) return;
+  if (result != IdOk || replace.ReplacedCount() == 0) return;
 
   // The current entry stays current, under its new line when it changed.
   const std::string current = replace.LineAfter(GetLine(CurrentRow()).View());
