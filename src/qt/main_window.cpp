@@ -157,6 +157,25 @@ MainWindow::~MainWindow() {
   if (watchingInput_) qApp->removeEventFilter(this);
 }
 
+QList<QKeySequence> ShortcutsOf(const CommandEntry& command, std::span<const CommandEntry> table) {
+  // A character's second keystroke (Ctrl+Shift+F makes Find Key's Ctrl+F)
+  // yields to a command that names that very keystroke as its key: two
+  // actions on one shortcut would make Qt fire neither.
+  QList<QKeySequence> named;
+  for (const CommandEntry& other : table)
+    for (const CommandKey& key : other.keys)
+      if (key.kind == KeyKind::VirtualKey) named += KeysOf(key);
+  QList<QKeySequence> keys;
+  for (const CommandKey& key : command.keys) {
+    const QList<QKeySequence> own = KeysOf(key);
+    for (qsizetype i = 0; i < own.size(); ++i) {
+      const bool second = key.kind == KeyKind::Character && i > 0;
+      if (!second || !named.contains(own[i])) keys.append(own[i]);
+    }
+  }
+  return keys;
+}
+
 QAction* MainWindow::MakeCommandAction(const CommandEntry& command) {
   const CommandId commandId = command.id;
   auto* action =
@@ -167,15 +186,14 @@ QAction* MainWindow::MakeCommandAction(const CommandEntry& command) {
   // The MDI keys are bound here too: Qt binds Ctrl+F4 only inside the
   // subwindow's system menu, where it does not fire wherever the focus is,
   // and has no Ctrl+F6; the subwindows leave their keys to this window.
-  QList<QKeySequence> keys;
-  for (const CommandKey& key : command.keys) keys += KeysOf(key);
-  action->setShortcuts(keys);
+  action->setShortcuts(ShortcutsOf(command, commands_));
   connect(action, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
   commandActions_.append(action);
   return action;
 }
 
 void MainWindow::BuildMenus(std::span<const CommandEntry> commands) {
+  commands_ = commands;
   QMenuBar* bar = menuBar();
   for (const Popup popup : MenuBarPopups()) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(PopupTitle(popup)));

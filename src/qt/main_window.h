@@ -33,6 +33,10 @@ class QtPlatform;
 // The Qt keys that a command key stands for (Enter is both the main Return
 // key and the keypad's Enter).
 QList<QKeySequence> KeysOf(const CommandKey& key);
+// The shortcuts of a command of `table`: its keys' sequences, but for the
+// second sequence of a character key (the one with Shift) where another
+// command's key names it.
+QList<QKeySequence> ShortcutsOf(const CommandEntry& command, std::span<const CommandEntry> table);
 
 // Icon 100 (the frame) and icon 101 (a document).
 QIcon FrameIcon();
@@ -92,6 +96,7 @@ class MainWindow : public QMainWindow {
   void KeyboardToActiveList();
   void BuildMenus(std::span<const CommandEntry> commands);
   QAction* MakeCommandAction(const CommandEntry& command);
+  std::span<const CommandEntry> commands_;
   void RunCommand(CommandId commandId);
   void RebuildWindowList();
   // Puts `child` into the list's `place` (0 the first), after its number.

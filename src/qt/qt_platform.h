@@ -39,6 +39,9 @@ class QtPlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult FindInWindowsDialog(WindowElement* owner, WindowSearch& search,
+                                   int& chosen) override;
+  DialogResult ReplaceDialog(WindowElement* owner, EntryReplace& replace) override;
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;

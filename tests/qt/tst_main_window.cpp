@@ -314,7 +314,10 @@ void MainWindowTest::menuBarIsMenu100() {
         {"Find &Again\tCtrl+A", 121},
         {"&Duplicate Keys\tCtrl+D", 122},
         {nullptr, 0},
-        {"Fi&lter\tCtrl+L", 310}}},
+        {"Fi&lter\tCtrl+L", 310},
+        {nullptr, 0},
+        {"Find in all &windows...\tCtrl+Shift+F", 340},
+        {"&Replace...\tCtrl+H", 341}}},
       {"&Window",
        {{"Tile &Horizontal", 140},
         {"Tile &Vertical", 141},
@@ -410,7 +413,9 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
       // Ctrl+A makes the same control character, Shift with Alt+X the "X".
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), 121},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), 122},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 120},
+      // ... but for Ctrl+Shift+F, which Find in all windows names as its key.
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 340},
+      {QKeySequence(Qt::CTRL | Qt::Key_H), 341},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 123},
       {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_X), 24340},
       {QKeySequence(Qt::Key_Insert), 110},
