@@ -16,6 +16,47 @@ constexpr std::size_t DescriptionStart = DescriptionColumn - 1;
 
 bool IsTrailingSpace(char c) { return c == ' ' || (c >= 9 && c <= 12); }
 
+// LocateLine, starting from the index `hint` where the line is expected to
+// be near (a replaced line's own place: a new description keeps its key,
+// so it stays among the lines of that key): steps of 1, 2, 4 ... away from
+// the hint bracket it, and a binary search finishes.
+LocateResult LocateNear(const EntryList& list, std::string_view line, int hint) {
+  const int count = list.LineCount();
+  int low = 0;
+  int high = count;  // the line's place lies in [low, high]
+  if (hint >= 0 && hint < count) {
+    if (CompareLines(list.LineAt(hint), line) < 0) {
+      low = hint + 1;
+      for (int step = 1; low < count; step *= 2) {
+        const int probe = std::min(count - 1, hint + step);
+        if (CompareLines(list.LineAt(probe), line) >= 0) {
+          high = probe;
+          break;
+        }
+        low = probe + 1;
+      }
+    } else {
+      high = hint;
+      for (int step = 1; high > 0; step *= 2) {
+        const int probe = std::max(0, hint - step);
+        if (CompareLines(list.LineAt(probe), line) < 0) {
+          low = probe + 1;
+          break;
+        }
+        high = probe;
+      }
+    }
+  }
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (CompareLines(list.LineAt(middle), line) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return {low < count && list.LineAt(low) == line, low};
+}
+
 }  // namespace
 
 bool ReplaceQuery::ReplacementHoldsLineEnd() const {
@@ -137,7 +178,7 @@ void EntryReplace::Plan() {
     const std::string_view line = NewLine(*going[i]);
     std::size_t j = i + 1;
     while (j < going.size() && NewLine(*going[j]) == line) ++j;
-    const LocateResult where = list_.LocateLine(line);
+    const LocateResult where = LocateNear(list_, line, going[i]->index);
     const bool staying = where.found && replaced[static_cast<std::size_t>(where.index)] == 0;
     if (staying || j - i > 1) {
       for (std::size_t k = i; k < j; ++k) going[k]->outcome = ReplaceOutcome::Merges;
@@ -157,9 +198,13 @@ EntryEdit EntryReplace::Edit() const {
   for (const ReplaceRow& row : rows_) {
     if (!Replaced(row.outcome)) continue;
     removed.Add(OldLine(row));
+    // A line that merges into one that stays is there already.
+    if (row.outcome == ReplaceOutcome::Merges && LocateNear(list_, NewLine(row), row.index).found)
+      continue;
     added.Add(NewLine(row));
   }
-  return EntryEdit("Replace", std::move(removed), std::move(added));
+  // Every replaced line is in the list and no new line is.
+  return EntryEdit::ForList("Replace", std::move(removed), std::move(added));
 }
 
 std::string EntryReplace::LineAfter(std::string_view line) const {

@@ -44,13 +44,22 @@ EntryEdit::EntryEdit(std::string name, LineBatch removed, LineBatch added)
   added_ = std::move(onlyAdded);
 }
 
+EntryEdit EntryEdit::ForList(std::string name, LineBatch removed, LineBatch added) {
+  EntryEdit step(std::move(name), std::move(removed), std::move(added));
+  step.exact_ = true;
+  return step;
+}
+
 std::size_t EntryEdit::ByteSize() const {
   return sizeof(EntryEdit) + name_.capacity() + removed_.ByteSize() + added_.ByteSize() +
          (removedAt_.capacity() + addedAt_.capacity()) * sizeof(int);
 }
 
 EditResult EntryEdit::Apply(EntryList& list) {
-  if (removed_.Count() + added_.Count() <= SmallStep) return ApplySmall(list);
+  if (removed_.Count() + added_.Count() <= SmallStep) {
+    exact_ = false;
+    return ApplySmall(list);
+  }
   return ApplyLarge(list);
 }
 
@@ -133,9 +142,10 @@ EditResult EntryEdit::ApplyLarge(EntryList& list) {
   addedAt_.clear();
   // A step made for this very list matches it exactly; anything else is
   // narrowed to what it can change.
-  if (list.CountPresent(removed_) != removed_.Count())
+  const bool exact = std::exchange(exact_, false);
+  if (!exact && list.CountPresent(removed_) != removed_.Count())
     removed_ = Filtered(removed_, [&list](std::string_view l) { return list.LocateLine(l).found; });
-  if (list.CountPresent(added_) != 0)
+  if (!exact && list.CountPresent(added_) != 0)
     added_ = Filtered(added_, [&list](std::string_view l) { return !list.LocateLine(l).found; });
   if (Empty()) return EditResult::Unchanged;
   if (list.LineCount() - removed_.Count() + added_.Count() > MaxEntryLines) return EditResult::Full;

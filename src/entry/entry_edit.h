@@ -36,6 +36,10 @@ class EntryEdit {
   // `name` is what the Edit menu shows ("Add", "Delete", ...). A line in
   // both batches is neither taken out nor put in.
   EntryEdit(std::string name, LineBatch removed, LineBatch added);
+  // A step made against the very list it is applied to next, whose caller
+  // vouches that every line to take out is in that list and that no line
+  // to put in is: that application skips looking for them first.
+  static EntryEdit ForList(std::string name, LineBatch removed, LineBatch added);
 
   const std::string& Name() const { return name_; }
   const LineBatch& Removed() const { return removed_; }
@@ -70,6 +74,8 @@ class EntryEdit {
   // list before the step, and of each added line in the list after it.
   std::vector<int> removedAt_;
   std::vector<int> addedAt_;
+  // Made by ForList and not applied yet.
+  bool exact_ = false;
 };
 
 }  // namespace mirexa
