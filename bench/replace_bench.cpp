@@ -101,7 +101,12 @@ void BM_Replace(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindDescriptionScan)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Replace)->ArgName("none_some_all")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Replace)
+    ->ArgName("none_some_all")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

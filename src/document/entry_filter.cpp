@@ -84,10 +84,9 @@ bool FilterQuery::Narrows(const FilterQuery& wider) const {
 }
 
 bool LineMatches(std::string_view line, const std::vector<std::string>& words) {
-  return std::all_of(words.begin(), words.end(),
-                     [line](const std::string& word) {
-                       return FindFolded(line, word, 0) != std::string_view::npos;
-                     });
+  return std::all_of(words.begin(), words.end(), [line](const std::string& word) {
+    return FindFolded(line, word, 0) != std::string_view::npos;
+  });
 }
 
 std::vector<int> FilterEntries(const EntryList& list, const FilterQuery& query,

@@ -210,9 +210,9 @@ EntryEdit EntryReplace::Edit() const {
 std::string EntryReplace::LineAfter(std::string_view line) const {
   const LocateResult where = list_.LocateLine(line);
   if (where.found) {
-    const auto row = std::lower_bound(
-        rows_.begin(), rows_.end(), where.index,
-        [](const ReplaceRow& r, int index) { return r.index < index; });
+    const auto row =
+        std::lower_bound(rows_.begin(), rows_.end(), where.index,
+                         [](const ReplaceRow& r, int index) { return r.index < index; });
     if (row != rows_.end() && row->index == where.index && Replaced(row->outcome))
       return std::string(NewLine(*row));
   }

@@ -45,12 +45,12 @@ struct ReplaceQuery {
 
 // What becomes of a line that holds the text.
 enum class ReplaceOutcome : std::uint8_t {
-  Changes,           // replaced
-  Merges,            // replaced, and identical to another line: they become one
+  Changes,             // replaced
+  Merges,              // replaced, and identical to another line: they become one
   DescriptionTooLong,  // left out: the description would pass its 69 characters
-  LineTooLong,       // left out: the line would pass 255 bytes
-  EmptyDescription,  // left out: nothing would be left of the description
-  EmptyLine,         // left out: nothing would be left of the line
+  LineTooLong,         // left out: the line would pass 255 bytes
+  EmptyDescription,    // left out: nothing would be left of the description
+  EmptyLine,           // left out: nothing would be left of the line
 };
 inline constexpr int ReplaceOutcomeCount = 6;
 

@@ -20,9 +20,9 @@ namespace mirexa {
 
 // One entry found.
 struct WindowMatch {
-  int source = -1;         // the document, by its place among the sources
-  int index = -1;          // its list index
-  std::string_view line;   // valid while the document does not change
+  int source = -1;        // the document, by its place among the sources
+  int index = -1;         // its list index
+  std::string_view line;  // valid while the document does not change
 };
 
 class WindowSearch {
@@ -42,7 +42,9 @@ class WindowSearch {
   const std::string& Text() const { return text_; }
 
   int SourceCount() const { return static_cast<int>(sources_.size()); }
-  const std::string& NameOf(int source) const { return sources_[static_cast<std::size_t>(source)].name; }
+  const std::string& NameOf(int source) const {
+    return sources_[static_cast<std::size_t>(source)].name;
+  }
   // The entries found in one document, and in all of them.
   int CountIn(int source) const;
   int MatchCount() const { return total_; }

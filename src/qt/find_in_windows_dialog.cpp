@@ -101,7 +101,8 @@ QString MatchCountsText(const WindowSearch& search) {
   for (int s = 0; s < search.SourceCount(); ++s)
     if (search.CountIn(s) > 0)
       perFile << QStringLiteral("%1 %2").arg(SourceName(search.NameOf(s))).arg(search.CountIn(s));
-  return QStringLiteral("%1: %2").arg(Entries(search.MatchCount()), perFile.join(QStringLiteral(", ")));
+  return QStringLiteral("%1: %2").arg(Entries(search.MatchCount()),
+                                      perFile.join(QStringLiteral(", ")));
 }
 
 FindInWindowsDialog::FindInWindowsDialog(WindowSearch& search, QWidget* parent)

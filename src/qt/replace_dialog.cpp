@@ -85,7 +85,9 @@ class PlanModel : public QAbstractTableModel {
   const EntryReplace& replace_;
 };
 
-QString Lines(int n) { return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n); }
+QString Lines(int n) {
+  return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n);
+}
 
 QString Entries(int n) {
   return n == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(n);
@@ -99,12 +101,14 @@ QString ReplaceOutcomeText(const EntryReplace& replace) {
   if (query.ReplacementHoldsLineEnd())
     return QStringLiteral("A line cannot hold a line end: the replacement replaces nothing.");
   if (replace.Rows().empty()) return QStringLiteral("No line holds the text.");
-  QString text = replace.ReplacedCount() == 0
-                     ? QStringLiteral("OK changes nothing in the glossary.")
-                     : QStringLiteral("OK replaces the text in %1.").arg(Lines(replace.ReplacedCount()));
+  QString text =
+      replace.ReplacedCount() == 0
+          ? QStringLiteral("OK changes nothing in the glossary.")
+          : QStringLiteral("OK replaces the text in %1.").arg(Lines(replace.ReplacedCount()));
   if (replace.MergedAway() > 0)
-    text += QStringLiteral(" %1 become identical to other lines and merge: the glossary has %2 fewer.")
-                .arg(Lines(replace.Count(ReplaceOutcome::Merges)), Entries(replace.MergedAway()));
+    text +=
+        QStringLiteral(" %1 become identical to other lines and merge: the glossary has %2 fewer.")
+            .arg(Lines(replace.Count(ReplaceOutcome::Merges)), Entries(replace.MergedAway()));
   if (replace.LeftOutCount() > 0)
     text += QStringLiteral("\n%1 left out: they would no longer fit or would be empty.")
                 .arg(Lines(replace.LeftOutCount()));
@@ -173,7 +177,8 @@ ReplaceDialog::ReplaceDialog(EntryReplace& replace, QWidget* parent)
   const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   preview_->setColumnWidth(0, fixed.horizontalAdvance(QString(40, u'W')));
   preview_->setColumnWidth(1, fixed.horizontalAdvance(QString(40, u'W')));
-  preview_->verticalHeader()->setDefaultSectionSize(qMax(fixed.height(), preview_->fontMetrics().height()) + 4);
+  preview_->verticalHeader()->setDefaultSectionSize(
+      qMax(fixed.height(), preview_->fontMetrics().height()) + 4);
   layout->addWidget(preview_, 1);
 
   outcome_ = new QLabel(this);
@@ -211,9 +216,10 @@ ReplaceDialog::ReplaceDialog(EntryReplace& replace, QWidget* parent)
 
 void ReplaceDialog::Update() {
   replace_.SetScopeOnly(selectedOnly_->isChecked());
-  replace_.SetQuery({TextToBytes(find_->text()), TextToBytes(replaceText_->text()),
-                     wholeLines_->isChecked() ? ReplaceWhere::WholeLine : ReplaceWhere::Descriptions,
-                     matchCase_->isChecked()});
+  replace_.SetQuery(
+      {TextToBytes(find_->text()), TextToBytes(replaceText_->text()),
+       wholeLines_->isChecked() ? ReplaceWhere::WholeLine : ReplaceWhere::Descriptions,
+       matchCase_->isChecked()});
   static_cast<PlanModel*>(preview_->model())->Reset();
   outcome_->setText(ReplaceOutcomeText(replace_));
   ok_->setEnabled(replace_.ReplacedCount() > 0);

@@ -1,10 +1,11 @@
 // Find in all windows: the matches across the documents, counted per file,
 // and the window and entry that the choice shows, through the frame's
 // command on the scripted platform.
+#include "document/find_in_windows.h"
+
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "document/find_in_windows.h"
 #include "support/entry_lines.h"
 #include "support/memory_file_ops.h"
 
@@ -17,8 +18,8 @@ class FindInWindowsTest : public AppTest {
   void SetUp() override {
     a = OpenDocument(Glossary("a.mrx", Line("ASH", "GREY FIRE") + "\r\n" + Line("OAK", "WOOD") +
                                            "\r\n" + Line("PIT", "fire pit") + "\r\n"));
-    b = OpenDocument(Glossary("b.mrx", Line("EMBER", "FIRE LEFT") + "\r\n" +
-                                           Line("ICE", "COLD") + "\r\n"));
+    b = OpenDocument(
+        Glossary("b.mrx", Line("EMBER", "FIRE LEFT") + "\r\n" + Line("ICE", "COLD") + "\r\n"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(platform->MdiActive(), ElementOf(b));
@@ -41,9 +42,10 @@ TEST_F(FindInWindowsTest, MatchesAcrossTheDocumentsCountedPerFile) {
   EXPECT_EQ(call.owner, frame->Element());
   EXPECT_EQ(call.textIn, "");
   // Oldest window first, each one's entries in key order, any case.
-  EXPECT_EQ(call.matches, (std::vector<std::string>{a->FileName() + "|" + Line("ASH", "GREY FIRE"),
-                                                    a->FileName() + "|" + Line("PIT", "fire pit"),
-                                                    b->FileName() + "|" + Line("EMBER", "FIRE LEFT")}));
+  EXPECT_EQ(call.matches,
+            (std::vector<std::string>{a->FileName() + "|" + Line("ASH", "GREY FIRE"),
+                                      a->FileName() + "|" + Line("PIT", "fire pit"),
+                                      b->FileName() + "|" + Line("EMBER", "FIRE LEFT")}));
   EXPECT_EQ(call.counts, (std::vector<int>{2, 1}));
   // Nothing changed, and the text comes back next time.
   EXPECT_EQ(platform->MdiActive(), ElementOf(b));
@@ -55,8 +57,9 @@ TEST_F(FindInWindowsTest, MatchesAcrossTheDocumentsCountedPerFile) {
 }
 
 TEST_F(FindInWindowsTest, EveryWordAsTheFilterMatchesThem) {
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"fire pit", 1}, {"pit fire", 1}, {"  fire   grey ", 1}, {"ire", 3}, {"stone", 0}, {"   ", 0}};
+  const std::vector<std::pair<std::string, int>> cases = {{"fire pit", 1},       {"pit fire", 1},
+                                                          {"  fire   grey ", 1}, {"ire", 3},
+                                                          {"stone", 0},          {"   ", 0}};
   for (const auto& [text, count] : cases) {
     SCOPED_TRACE(text);
     Answer(text, 0, IdCancel);

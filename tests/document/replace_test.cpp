@@ -53,11 +53,13 @@ TEST(ReplacePlan, Cases) {
       {"case folded: every spelling is found, the new text goes in as typed",
        {Line("A", "FIRE"), Line("B", "fire"), Line("C", "Café")},
        {"fIrE", "Ice", D, false},
-       {{Line("A", "FIRE"), Line("A", "Ice"), Changes}, {Line("B", "fire"), Line("B", "Ice"), Changes}}},
+       {{Line("A", "FIRE"), Line("A", "Ice"), Changes},
+        {Line("B", "fire"), Line("B", "Ice"), Changes}}},
       {"Windows-1252 letters fold too",
        {Line("C", "caf\xe9"), Line("D", "CAF\xc9")},
        {"CAF\xc9", "bar", D, false},
-       {{Line("C", "caf\xe9"), Line("C", "bar"), Changes}, {Line("D", "CAF\xc9"), Line("D", "bar"), Changes}}},
+       {{Line("C", "caf\xe9"), Line("C", "bar"), Changes},
+        {Line("D", "CAF\xc9"), Line("D", "bar"), Changes}}},
       {"match case: only the exact spelling",
        {Line("A", "FIRE"), Line("B", "fire")},
        {"fire", "ice", D, true},
@@ -85,12 +87,14 @@ TEST(ReplacePlan, Cases) {
       {"longer than the description's room: left out",
        {Line("A", longDescription + " ab"), Line("B", "ab")},
        {"ab", "abcd", D, true},
-       {{Line("A", longDescription + " ab"), Raw("A", longDescription + " abcd"), DescriptionTooLong},
+       {{Line("A", longDescription + " ab"), Raw("A", longDescription + " abcd"),
+         DescriptionTooLong},
         {Line("B", "ab"), Line("B", "abcd"), Changes}}},
       {"exactly the room fits",
        {Line("A", std::string(65, 'x') + " ab")},
        {"ab", "abc", D, true},
-       {{Line("A", std::string(65, 'x') + " ab"), Line("A", std::string(65, 'x') + " abc"), Changes}}},
+       {{Line("A", std::string(65, 'x') + " ab"), Line("A", std::string(65, 'x') + " abc"),
+         Changes}}},
       {"a whole line past 255 bytes: left out",
        {longLine},
        {"LONG", "LONGEST", W, true},
@@ -124,7 +128,8 @@ TEST(ReplacePlan, Cases) {
        {Line("A", longDescription + " b"), Line("A", longDescription + " bb")},
        {"b", "bb", D, true},
        {{Line("A", longDescription + " b"), Line("A", longDescription + " bb"), Merges},
-        {Line("A", longDescription + " bb"), Raw("A", longDescription + " bbbb"), DescriptionTooLong}},
+        {Line("A", longDescription + " bb"), Raw("A", longDescription + " bbbb"),
+         DescriptionTooLong}},
        1},
       {"a replacement holding a line end replaces nothing",
        {Line("A", "FIRE")},
@@ -138,7 +143,8 @@ TEST(ReplacePlan, Cases) {
     replace.SetQuery(c.query);
     std::vector<Expected> rows;
     for (const ReplaceRow& row : replace.Rows())
-      rows.push_back({std::string(replace.OldLine(row)), std::string(replace.NewLine(row)), row.outcome});
+      rows.push_back(
+          {std::string(replace.OldLine(row)), std::string(replace.NewLine(row)), row.outcome});
     ASSERT_EQ(rows.size(), c.rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].oldLine, c.rows[i].oldLine) << i;
@@ -255,14 +261,15 @@ TEST_F(ReplaceCommandTest, CancelNothingToReplaceAndTheTextsComeBack) {
 }
 
 TEST_F(ReplaceCommandTest, SelectedEntriesOnlyAndTheFilterStays) {
-  DocumentWindow& document = DocumentWith({Line("A", "FIRE"), Line("B", "FIRE"), Line("C", "FIRE")});
+  DocumentWindow& document =
+      DocumentWith({Line("A", "FIRE"), Line("B", "FIRE"), Line("C", "FIRE")});
   document.OpenFilter();
   document.SetFilterText("fire");
   document.SetCurrentRow(2);
   Answer({"FIRE", "ICE", D, true}, true);
   document.HandleCommand(CmdReplace);
-  EXPECT_EQ(Lines(document), (std::vector<std::string>{Line("A", "FIRE"), Line("B", "FIRE"),
-                                                       Line("C", "ICE")}));
+  EXPECT_EQ(Lines(document),
+            (std::vector<std::string>{Line("A", "FIRE"), Line("B", "FIRE"), Line("C", "ICE")}));
   // The filter goes on narrowing: the replaced entry left it, the first
   // row is current.
   EXPECT_TRUE(document.FilterOpen());

@@ -176,8 +176,8 @@ void FindReplaceTest::findChoosesWithEnterOrADoubleClick() {
 
 void FindReplaceTest::replacePreviewsEveryLineThatChanges() {
   const std::string room(64, 'x');
-  const auto list = ListOf({Line("A", "FIRE"), Line("A", "FLAME"), Line("B", room + " fire"),
-                            Line("C", "WOOD")});
+  const auto list =
+      ListOf({Line("A", "FIRE"), Line("A", "FLAME"), Line("B", room + " fire"), Line("C", "WOOD")});
   EntryReplace replace(*list, {3});
   ReplaceDialog dialog(replace, nullptr);
   QCOMPARE(dialog.Outcome()->text(), QStringLiteral("Type the text to find."));

@@ -121,8 +121,9 @@ DialogResult FakePlatform::ReplaceDialog(WindowElement* owner, EntryReplace& rep
   replace.SetScopeOnly(answer.selectedOnly);
   replace.SetQuery(answer.query);
   for (const ReplaceRow& row : replace.Rows())
-    call.rows.push_back(std::string(replace.OldLine(row)) + "|" + std::string(replace.NewLine(row)) +
-                        "|" + std::to_string(static_cast<int>(row.outcome)));
+    call.rows.push_back(std::string(replace.OldLine(row)) + "|" +
+                        std::string(replace.NewLine(row)) + "|" +
+                        std::to_string(static_cast<int>(row.outcome)));
   call.mergedAway = replace.MergedAway();
   replaceCalls.push_back(std::move(call));
   return answer.result;
