@@ -18,6 +18,7 @@
 #include "document/find_in_windows.h"
 #include "entry/entry_line.h"
 #include "exchange/glossary_import.h"
+#include "qt/dialog_buttons.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 
@@ -147,22 +148,8 @@ FindInWindowsDialog::FindInWindowsDialog(WindowSearch& search, QWidget* parent)
   matches_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
   layout->addWidget(matches_, 1);
 
-  // Cancel, then the button that goes to the match, as in the other dialogs.
-  auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QApplication::translate("QPlatformTheme", "Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  cancel->setAutoDefault(false);
-  go_ = new QPushButton(QStringLiteral("&Go to entry"), this);
-  go_->setObjectName(QStringLiteral("OkButton"));
-  go_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  go_->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  go_ = AddCancelAndConfirm(*this, *layout, QStringLiteral("&Go to entry"));
   connect(go_, &QPushButton::clicked, this, &FindInWindowsDialog::Choose);
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(go_);
-  layout->addLayout(buttons);
 
   connect(text_, &QLineEdit::textChanged, this, [this](const QString& text) {
     search_.SetText(TextToBytes(text));

@@ -21,6 +21,7 @@
 
 #include "document/entry_replace.h"
 #include "entry/entry_line.h"
+#include "qt/dialog_buttons.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 
@@ -187,23 +188,10 @@ ReplaceDialog::ReplaceDialog(EntryReplace& replace, QWidget* parent)
   outcome_->setWordWrap(true);
   layout->addWidget(outcome_);
 
-  auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QApplication::translate("QPlatformTheme", "Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  cancel->setAutoDefault(false);
-  ok_ = new QPushButton(QStringLiteral("O&K"), this);
-  ok_->setObjectName(QStringLiteral("OkButton"));
-  ok_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ok_->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  ok_ = AddCancelAndConfirm(*this, *layout, QStringLiteral("O&K"));
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (replace_.ReplacedCount() > 0) accept();
   });
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok_);
-  layout->addLayout(buttons);
 
   connect(find_, &QLineEdit::textChanged, this, &ReplaceDialog::Update);
   connect(replaceText_, &QLineEdit::textChanged, this, &ReplaceDialog::Update);

@@ -44,8 +44,8 @@ inline constexpr CommandId CmdFilter{310};
 inline constexpr CommandId CmdImport{320};
 inline constexpr CommandId CmdExport{321};
 // Find in all windows (the frame's: it reads every document) and Replace.
-inline constexpr CommandId CmdFindInWindows{340};
-inline constexpr CommandId CmdReplace{341};
+inline constexpr CommandId CmdFindInWindows{360};
+inline constexpr CommandId CmdReplace{361};
 
 // The Window menu lists the document windows with ids from this one up.
 inline constexpr CommandId CmdFirstWindowListItem{3841};
