@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "resources/commands.h"
 #include "support/fake_platform.h"
@@ -64,6 +65,45 @@ TEST(CommandTable, HoldsEachCommandOnceWithAMenuItemOrAKey) {
   // The window list's ids are the window menu's own.
   EXPECT_EQ(FindCommand(CmdFirstWindowListItem), nullptr);
   EXPECT_EQ(FindCommand(CmdMoreWindows), nullptr);
+}
+
+// Which commands of the table a keystroke (a letter key with Ctrl, Shift)
+// reaches: a virtual-key entry matches the key itself; a character entry
+// of Ctrl with a letter matches the control character, which the letter
+// makes with Ctrl whether Shift is held or not.
+std::set<int> CommandsReachedBy(int letter, bool shift, bool ctrl) {
+  std::set<int> reached;
+  for (const CommandEntry& entry : CommandTable()) {
+    for (const CommandKey& key : entry.keys) {
+      const bool virtualMatch = key.kind == KeyKind::VirtualKey && key.key == letter &&
+                                key.shift == shift && key.ctrl == ctrl && !key.alt;
+      const bool characterMatch =
+          key.kind == KeyKind::Character && ctrl && !key.alt && key.key == letter - 'A' + 1;
+      if (virtualMatch || characterMatch) reached.insert(static_cast<int>(entry.id));
+    }
+  }
+  return reached;
+}
+
+TEST(CommandTable, FindInAllWindowsAndReplaceTakeKeysBesideTheClassicOnes) {
+  // Ctrl+H makes a control character that no classic entry names.
+  EXPECT_EQ(CommandsReachedBy('H', false, true), (std::set<int>{static_cast<int>(CmdReplace)}));
+  EXPECT_EQ(CommandsReachedBy('H', true, true), (std::set<int>{}));
+  // Ctrl+Shift+F makes Find Key's control character too; the shell gives
+  // that keystroke to Find in all windows, which names it (the Qt tests
+  // check the shortcuts), and Ctrl+F stays Find Key's alone.
+  EXPECT_EQ(CommandsReachedBy('F', true, true),
+            (std::set<int>{static_cast<int>(CmdFindKey), static_cast<int>(CmdFindInWindows)}));
+  EXPECT_EQ(CommandsReachedBy('F', false, true), (std::set<int>{static_cast<int>(CmdFindKey)}));
+  // Both items end the Search popup, after a separator.
+  const auto table = CommandTable();
+  std::vector<const CommandEntry*> search;
+  for (const CommandEntry& entry : table)
+    if (entry.popup == Popup::Search) search.push_back(&entry);
+  ASSERT_GE(search.size(), 2u);
+  EXPECT_EQ(search[search.size() - 2]->id, CmdFindInWindows);
+  EXPECT_TRUE(search[search.size() - 2]->separatorBefore);
+  EXPECT_EQ(search.back()->id, CmdReplace);
 }
 
 }  // namespace
