@@ -68,15 +68,15 @@ std::string_view OutcomeText(ReplaceOutcome outcome) {
     case ReplaceOutcome::Changes:
       return "Replaced";
     case ReplaceOutcome::Merges:
-      return "Replaced; identical to another line, the two become one";
+      return "Merges with an identical line";
     case ReplaceOutcome::DescriptionTooLong:
-      return "Left out: the description would be longer than 69 characters";
+      return "Left out: description over 69 characters";
     case ReplaceOutcome::LineTooLong:
-      return "Left out: the line would be longer than 255 characters";
+      return "Left out: line over 255 characters";
     case ReplaceOutcome::EmptyDescription:
-      return "Left out: the description would be empty";
+      return "Left out: empty description";
     case ReplaceOutcome::EmptyLine:
-      return "Left out: the line would be empty";
+      return "Left out: empty line";
   }
   return "";
 }

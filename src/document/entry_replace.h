@@ -58,7 +58,8 @@ inline constexpr int ReplaceOutcomeCount = 6;
 inline bool Replaced(ReplaceOutcome outcome) {
   return outcome == ReplaceOutcome::Changes || outcome == ReplaceOutcome::Merges;
 }
-// What the user is told of an outcome ("Merges with an identical line", ...).
+// What the user is told of an outcome ("Merges with an identical line",
+// "Left out: description over 69 characters", ...).
 std::string_view OutcomeText(ReplaceOutcome outcome);
 
 // One line that holds the text: its list index, and its new bytes.

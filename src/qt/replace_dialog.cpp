@@ -107,12 +107,12 @@ QString ReplaceOutcomeText(const EntryReplace& replace) {
           ? QStringLiteral("OK changes nothing in the glossary.")
           : QStringLiteral("OK replaces the text in %1.").arg(Lines(replace.ReplacedCount()));
   if (replace.MergedAway() > 0)
-    text +=
-        QStringLiteral(" %1 become identical to other lines and merge: the glossary has %2 fewer.")
-            .arg(Lines(replace.Count(ReplaceOutcome::Merges)), Entries(replace.MergedAway()));
-  if (replace.LeftOutCount() > 0)
-    text += QStringLiteral("\n%1 left out: they would no longer fit or would be empty.")
-                .arg(Lines(replace.LeftOutCount()));
+    text += QStringLiteral(" Identical lines merge into one: the glossary has %1 fewer.")
+                .arg(Entries(replace.MergedAway()));
+  const int leftOut = replace.LeftOutCount();
+  if (leftOut == 1) text += QStringLiteral("\n1 line is left out (the list says why).");
+  if (leftOut > 1)
+    text += QStringLiteral("\n%1 lines are left out (the list says why).").arg(leftOut);
   return text;
 }
 
@@ -176,8 +176,8 @@ ReplaceDialog::ReplaceDialog(EntryReplace& replace, QWidget* parent)
   preview_->horizontalHeader()->setStretchLastSection(true);
   // Fixed widths from the font: sizing to the contents would read every row.
   const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  preview_->setColumnWidth(0, fixed.horizontalAdvance(QString(40, u'W')));
-  preview_->setColumnWidth(1, fixed.horizontalAdvance(QString(40, u'W')));
+  preview_->setColumnWidth(0, fixed.horizontalAdvance(QString(30, u'W')));
+  preview_->setColumnWidth(1, fixed.horizontalAdvance(QString(30, u'W')));
   preview_->verticalHeader()->setDefaultSectionSize(
       qMax(fixed.height(), preview_->fontMetrics().height()) + 4);
   layout->addWidget(preview_, 1);

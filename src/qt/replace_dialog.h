@@ -49,8 +49,8 @@ class ReplaceDialog : public QDialog {
   QPushButton* ok_ = nullptr;
 };
 
-// What OK would do: "OK replaces 3 lines.", with the lines left out and
-// the entries that merging takes away.
+// What OK would do: "OK replaces the text in 3 lines.", with the entries
+// that merging takes away and the lines left out.
 QString ReplaceOutcomeText(const EntryReplace& replace);
 
 }  // namespace mirexa

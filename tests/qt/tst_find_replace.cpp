@@ -192,14 +192,11 @@ void FindReplaceTest::replacePreviewsEveryLineThatChanges() {
   QCOMPARE(preview->model()->rowCount(), 2);
   QCOMPARE(Cell(preview, 0, 0), QString::fromStdString(Line("A", "FIRE")));
   QCOMPARE(Cell(preview, 0, 1), QString::fromStdString(Line("A", "FLAME")));
-  QCOMPARE(Cell(preview, 0, 2),
-           QStringLiteral("Replaced; identical to another line, the two become one"));
-  QCOMPARE(Cell(preview, 1, 2),
-           QStringLiteral("Left out: the description would be longer than 69 characters"));
+  QCOMPARE(Cell(preview, 0, 2), QStringLiteral("Merges with an identical line"));
+  QCOMPARE(Cell(preview, 1, 2), QStringLiteral("Left out: description over 69 characters"));
   QCOMPARE(dialog.Outcome()->text(),
-           QStringLiteral("OK replaces the text in 1 line. 1 line become identical to other lines "
-                          "and merge: the glossary has 1 entry fewer.\n1 line left out: they would "
-                          "no longer fit or would be empty."));
+           QStringLiteral("OK replaces the text in 1 line. Identical lines merge into one: the "
+                          "glossary has 1 entry fewer.\n1 line is left out (the list says why)."));
 
   // Case, the whole line and the selected entries change the preview.
   dialog.MatchCase()->click();
