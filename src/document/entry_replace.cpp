@@ -148,7 +148,10 @@ void EntryReplace::Plan() {
     else if (out.size() > static_cast<std::size_t>(MaxLineLength))
       row.outcome = ReplaceOutcome::LineTooLong;
     row.offset = static_cast<std::uint32_t>(bytes_.size());
-    row.length = static_cast<std::uint16_t>(std::min<std::size_t>(out.size(), 0xFFFF));
+    // A line too long to be replaced is kept only as far as a line goes
+    // and a byte more: a replace that multiplies every line must not
+    // multiply the plan's memory.
+    row.length = static_cast<std::uint16_t>(std::min<std::size_t>(out.size(), MaxLineLength + 1));
     bytes_.append(out, 0, row.length);
     rows_.push_back(row);
   };

@@ -67,7 +67,9 @@ struct ReplaceRow {
   int index = 0;
   ReplaceOutcome outcome = ReplaceOutcome::Changes;
   std::uint32_t offset = 0;  // of the new line in the plan's bytes
-  std::uint16_t length = 0;  // of the new line (a longer one is TooLong, cut here)
+  // Of the new line, whose bytes past the 256th are not kept (such a line
+  // is left out as too long).
+  std::uint16_t length = 0;
 };
 
 // A replace over one glossary while its preview is shown: the list (which
@@ -92,6 +94,7 @@ class EntryReplace {
   // The lines that hold the text, in list order, and their outcomes.
   const std::vector<ReplaceRow>& Rows() const { return rows_; }
   std::string_view OldLine(const ReplaceRow& row) const { return list_.LineAt(row.index); }
+  // The new line; for a line too long, its first 256 bytes.
   std::string_view NewLine(const ReplaceRow& row) const {
     return std::string_view(bytes_).substr(row.offset, row.length);
   }

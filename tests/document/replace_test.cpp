@@ -98,7 +98,7 @@ TEST(ReplacePlan, Cases) {
       {"a whole line past 255 bytes: left out",
        {longLine},
        {"LONG", "LONGEST", W, true},
-       {{longLine, " LONGEST" + longLine.substr(5), LineTooLong}}},
+       {{longLine, (" LONGEST" + longLine.substr(5)).substr(0, 256), LineTooLong}}},
       {"nothing left of a description: left out",
        {Line("A", "FIRE")},
        {"FIRE", "", D, true},
@@ -178,6 +178,22 @@ TEST(ReplacePlan, Cases) {
       }
     }
   }
+}
+
+TEST(ReplacePlan, ALineThatWouldGrowPastALineKeepsOnlyWhatALineHolds) {
+  // Every byte of every line replaced by 255: the plan stays small.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100; ++i)
+    lines.push_back(Raw("K" + std::to_string(i), std::string(200, 'x')));
+  const auto list = ListOf(lines);
+  EntryReplace replace(*list, {});
+  replace.SetQuery({"x", std::string(255, 'y'), W, true});
+  ASSERT_EQ(replace.Rows().size(), 100u);
+  for (const ReplaceRow& row : replace.Rows()) {
+    EXPECT_EQ(row.outcome, ReplaceOutcome::LineTooLong);
+    EXPECT_EQ(replace.NewLine(row).size(), 256u);
+  }
+  EXPECT_TRUE(replace.Edit().Empty());
 }
 
 TEST(ReplacePlan, SelectedEntriesOnlyLooksAtThemAlone) {
