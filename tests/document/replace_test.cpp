@@ -3,6 +3,7 @@
 // platform (one undo step, the modified mark, the current entry).
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,73 @@ TEST(ReplacePlan, ALineThatWouldGrowPastALineKeepsOnlyWhatALineHolds) {
     EXPECT_EQ(replace.NewLine(row).size(), 256u);
   }
   EXPECT_TRUE(replace.Edit().Empty());
+}
+
+// The plain way, for glossaries of a few letters: each line's new form by
+// std::string, then the set of lines that the glossary ends up with.
+std::set<std::string> NaiveResult(const std::vector<std::string>& glossary, const std::string& find,
+                                  const std::string& with) {
+  std::set<std::string> result;
+  for (const std::string& line : glossary) {
+    std::string description = line.substr(9);
+    std::string out;
+    for (std::size_t i = 0; i < description.size();) {
+      if (description.compare(i, find.size(), find) == 0) {
+        out += with;
+        i += find.size();
+      } else {
+        out += description[i++];
+      }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    const bool fits = !out.empty() && out.size() <= 69;
+    result.insert(fits ? line.substr(0, 9) + out : line);
+  }
+  return result;
+}
+
+TEST(ReplacePlan, AgreesWithThePlainWayAndUndoesExactly) {
+  // Short descriptions of a, b and blanks under two keys, so that lines
+  // often become equal to one another or to lines that stay.
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const char* const finds[] = {"a", "ab", "b", "ba", "aa"};
+  const char* const withs[] = {"", "b", "a", "ab", "  ", "bb"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> glossary;
+    const std::uint32_t lines = 1 + next(12);
+    for (std::uint32_t i = 0; i < lines; ++i) {
+      std::string description;
+      const std::uint32_t length = 1 + next(4);
+      for (std::uint32_t k = 0; k < length; ++k) description += "ab "[next(3)];
+      if (description.back() == ' ') description.back() = 'a';
+      glossary.push_back(Raw(next(2) == 0 ? "A" : "B", description));
+    }
+    const auto list = ListOf(glossary);
+    const std::vector<std::string> before = Lines(*list);
+    const std::string find = finds[next(5)];
+    const std::string with = withs[next(6)];
+    SCOPED_TRACE(std::to_string(round) + ": " + find + " -> '" + with + "'");
+
+    EntryReplace replace(*list, {});
+    replace.SetQuery({find, with, D, true});
+    const std::set<std::string> expected = NaiveResult(before, find, with);
+    const int merged = replace.MergedAway();
+    EntryEdit step = replace.Edit();
+    if (step.Empty()) {
+      EXPECT_EQ(std::set<std::string>(before.begin(), before.end()), expected);
+      continue;
+    }
+    ASSERT_EQ(step.Apply(*list), EditResult::Applied);
+    const std::vector<std::string> after = Lines(*list);
+    EXPECT_EQ(std::set<std::string>(after.begin(), after.end()), expected);
+    EXPECT_EQ(static_cast<int>(after.size()), static_cast<int>(before.size()) - merged);
+    ASSERT_EQ(step.Apply(*list), EditResult::Applied);
+    EXPECT_EQ(Lines(*list), before);
+  }
 }
 
 TEST(ReplacePlan, SelectedEntriesOnlyLooksAtThemAlone) {
