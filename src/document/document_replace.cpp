@@ -35,10 +35,16 @@ void DocumentWindow::ReplaceText() {
   const std::string current = replace.LineAfter(GetLine(CurrentRow()).View());
   const int indexBefore = MapToSource(CurrentRow());
   EntryEdit step = replace.Edit();
-  if (document_.Apply(step) != EditResult::Applied) {
-    // Only when memory ran out: the glossary is as it was.
-    GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
-    return;
+  switch (document_.Apply(step)) {
+    case EditResult::Applied:
+      break;
+    case EditResult::Unchanged:
+      return;
+    case EditResult::Full:
+      // Only when memory ran out (a replace never adds entries): the
+      // glossary is as it was.
+      GetPlatform().AppMessageBox(Element(), GlossaryFullMessage, Names().ExeName, MbStop);
+      return;
   }
   KeepEntryCurrent(current);
   RecordStep(std::move(step), indexBefore);
