@@ -67,6 +67,7 @@ class FindReplaceTest : public QObject {
   void replacePreviewsEveryLineThatChanges();
   void replaceOkOnlyWhenSomethingChanges();
   void keysOpenTheDialogsAndTheItemsAreGreyed();
+  void aMinimizedWindowComesBackWithTheEntry();
 
  private:
   DocumentWindow* Active() const { return app_->Frame().ActiveDocument(); }
@@ -281,6 +282,28 @@ void FindReplaceTest::keysOpenTheDialogsAndTheItemsAreGreyed() {
   IdlePass();
   QVERIFY(!enabled(CmdFindInWindows));
   QVERIFY(!enabled(CmdReplace));
+}
+
+void FindReplaceTest::aMinimizedWindowComesBackWithTheEntry() {
+  DocumentWindow* first = Active();
+  first->SetList(ListOf({Line("A", "ONE"), Line("B", "TWO"), Line("C", "THREE")}));
+  app_->Frame().Command(CmdFileNew);
+  const QList<QMdiSubWindow*> windows = window_->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  QMdiSubWindow* firstWindow = windows[0];
+  window_->MdiArea()->setActiveSubWindow(firstWindow);
+  firstWindow->showMinimized();
+  window_->MdiArea()->setActiveSubWindow(windows[1]);
+  QVERIFY(firstWindow->isMinimized());
+  QCOMPARE(Active(), app_->Frame().Documents()[1].get());
+  test::WhenModal<FindInWindowsDialog>([](FindInWindowsDialog* dialog) {
+    QTest::keyClicks(dialog->Text(), "three");
+    QTest::keyClick(dialog->Text(), Qt::Key_Return);
+  });
+  window_->CommandAction(CmdFindInWindows)->trigger();
+  QVERIFY(!firstWindow->isMinimized());
+  QCOMPARE(window_->MdiArea()->currentSubWindow(), firstWindow);
+  QCOMPARE(Active(), first);
+  QCOMPARE(first->CurrentRow(), 2);
 }
 
 }  // namespace
