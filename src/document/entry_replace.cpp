@@ -124,6 +124,7 @@ bool EntryReplace::Replace(std::string_view line, std::string& out) const {
 
 void EntryReplace::Plan() {
   rows_.clear();
+  kept_.clear();
   bytes_.clear();
   std::fill(std::begin(counts_), std::end(counts_), 0);
   mergedAway_ = 0;
@@ -164,12 +165,14 @@ void EntryReplace::Plan() {
 
   // A new line merges with a line that stays (one that does not hold the
   // text, or is left out) and with the other new lines equal to it.
-  std::vector<char> replaced(static_cast<std::size_t>(list_.LineCount()), 0);
+  // The row of each list index that is replaced, or -1.
+  std::vector<int> rowOf(static_cast<std::size_t>(list_.LineCount()), -1);
   std::vector<ReplaceRow*> going;
   going.reserve(rows_.size());
+  kept_.assign(rows_.size(), 0);
   for (ReplaceRow& row : rows_) {
     if (!Replaced(row.outcome)) continue;
-    replaced[static_cast<std::size_t>(row.index)] = 1;
+    rowOf[static_cast<std::size_t>(row.index)] = static_cast<int>(&row - rows_.data());
     going.push_back(&row);
   }
   const auto less = [this](const ReplaceRow* a, const ReplaceRow* b) {
@@ -182,10 +185,18 @@ void EntryReplace::Plan() {
     std::size_t j = i + 1;
     while (j < going.size() && NewLine(*going[j]) == line) ++j;
     const LocateResult where = LocateNear(list_, line, going[i]->index);
-    const bool staying = where.found && replaced[static_cast<std::size_t>(where.index)] == 0;
+    const int there = where.found ? rowOf[static_cast<std::size_t>(where.index)] : -1;
+    const bool staying = where.found && there < 0;
     if (staying || j - i > 1) {
       for (std::size_t k = i; k < j; ++k) going[k]->outcome = ReplaceOutcome::Merges;
       mergedAway_ += static_cast<int>(staying ? j - i : j - i - 1);
+    }
+    // The glossary holds the line already, and keeps it: the step neither
+    // puts it in nor (where it is a replaced line's old one) takes it out.
+    if (where.found) {
+      for (std::size_t k = i; k < j; ++k)
+        kept_[static_cast<std::size_t>(going[k] - rows_.data())] |= NewLineThere;
+      if (there >= 0) kept_[static_cast<std::size_t>(there)] |= OldLineStays;
     }
     i = j;
   }
@@ -198,15 +209,14 @@ EntryEdit EntryReplace::Edit() const {
   const std::size_t n = static_cast<std::size_t>(ReplacedCount());
   removed.Reserve(n, n * 48);
   added.Reserve(n, bytes_.size());
-  for (const ReplaceRow& row : rows_) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const ReplaceRow& row = rows_[i];
     if (!Replaced(row.outcome)) continue;
-    removed.Add(OldLine(row));
-    // A line that merges into one that stays is there already.
-    if (row.outcome == ReplaceOutcome::Merges && LocateNear(list_, NewLine(row), row.index).found)
-      continue;
-    added.Add(NewLine(row));
+    if ((kept_[i] & OldLineStays) == 0) removed.Add(OldLine(row));
+    if ((kept_[i] & NewLineThere) == 0) added.Add(NewLine(row));
   }
-  // Every replaced line is in the list and no new line is.
+  // Every line to take out is in the list, no line to put in is, and none
+  // is both.
   return EntryEdit::ForList("Replace", std::move(removed), std::move(added));
 }
 

@@ -125,6 +125,11 @@ class EntryReplace {
   ReplaceQuery query_;
   std::string folded_;  // the text to find, case folded
   std::vector<ReplaceRow> rows_;
+  // For each row, what of it the glossary keeps as it is: its new line is
+  // in the glossary already, or its old line is another row's new line.
+  static constexpr std::uint8_t NewLineThere = 1;
+  static constexpr std::uint8_t OldLineStays = 2;
+  std::vector<std::uint8_t> kept_;
   std::string bytes_;
   int counts_[ReplaceOutcomeCount] = {};
   int mergedAway_ = 0;

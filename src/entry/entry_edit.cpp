@@ -45,7 +45,10 @@ EntryEdit::EntryEdit(std::string name, LineBatch removed, LineBatch added)
 }
 
 EntryEdit EntryEdit::ForList(std::string name, LineBatch removed, LineBatch added) {
-  EntryEdit step(std::move(name), std::move(removed), std::move(added));
+  EntryEdit step;
+  step.name_ = std::move(name);
+  step.removed_ = std::move(removed);
+  step.added_ = std::move(added);
   step.exact_ = true;
   return step;
 }

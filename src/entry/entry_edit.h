@@ -37,8 +37,10 @@ class EntryEdit {
   // both batches is neither taken out nor put in.
   EntryEdit(std::string name, LineBatch removed, LineBatch added);
   // A step made against the very list it is applied to next, whose caller
-  // vouches that every line to take out is in that list and that no line
-  // to put in is: that application skips looking for them first.
+  // vouches that every line to take out is in that list, that no line to
+  // put in is, and that no line is in both batches: the step skips looking
+  // for lines in both, and that application skips looking for its lines
+  // in the list first.
   static EntryEdit ForList(std::string name, LineBatch removed, LineBatch added);
 
   const std::string& Name() const { return name_; }
