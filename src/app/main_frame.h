@@ -152,9 +152,9 @@ class MainFrame : public DocumentFrame {
   // bottom of the stacking order) so that they come back once readable.
   std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
   bool quitRequested_ = false;
-  bool closing_ = false;       // a close is asking the documents
-  bool ended_ = false;         // the program has ended: nothing is left to do
-  bool sessionEnded_ = false;  // the documents agreed that the session ends
+  bool closing_ = false;              // a close is asking the documents
+  bool ended_ = false;                // the program has ended: nothing is left to do
+  bool sessionEnded_ = false;         // the documents agreed that the session ends
   std::vector<std::string> watched_;  // what the platform was last asked to watch
 };
 

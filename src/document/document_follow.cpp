@@ -52,7 +52,7 @@ void DocumentWindow::FollowFile() {
     SetNotice(FileNotice::None);
     return;
   }
-  if (now == seen_) return;
+  if (seen_.has_value() && now == *seen_) return;
   seen_ = now;
   if (!now.exists) {
     // A name that never had a file is no file that went.
@@ -138,8 +138,7 @@ void DocumentWindow::ShowOutsideChanges() {
   GlossaryDiff diff = DiffGlossaries(*OwnedList(), *fresh);
   if (diff.Empty()) {
     // The other program wrote what the window holds: nothing is unsaved.
-    GetPlatform().AppMessageBox(Element(), NothingDiffersMessage, Names().ExeName,
-                                MbInformation);
+    GetPlatform().AppMessageBox(Element(), NothingDiffersMessage, Names().ExeName, MbInformation);
     HoldsFile(identity, partial);
     return;
   }
@@ -192,8 +191,7 @@ void DocumentWindow::ShowVersions() {
   }
   GlossaryDiff diff = DiffGlossaries(*list, *lists[static_cast<std::size_t>(chosen)]);
   if (diff.Empty()) {
-    GetPlatform().AppMessageBox(Element(), NothingDiffersMessage, Names().ExeName,
-                                MbInformation);
+    GetPlatform().AppMessageBox(Element(), NothingDiffersMessage, Names().ExeName, MbInformation);
     return;
   }
   if (GetPlatform().ChangesPreviewDialog(Element(), rows[static_cast<std::size_t>(chosen)].when,

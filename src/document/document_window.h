@@ -281,7 +281,7 @@ class DocumentWindow : public StringListView,
   // What the bar about the file says, and the version of the file last
   // reacted to.
   FileNotice notice_ = FileNotice::None;
-  FileIdentity seen_;
+  std::optional<FileIdentity> seen_;
 };
 
 }  // namespace mirexa

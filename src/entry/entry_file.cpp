@@ -283,7 +283,8 @@ std::unique_ptr<EntryList> EntryListFromBytes(std::string_view bytes, bool* part
   splitter.Finish();
   builder.Finish();
   if (partial != nullptr)
-    *partial = splitter.Shortened() || splitter.Full() || splitter.SawNul() || splitter.EndedEarly();
+    *partial =
+        splitter.Shortened() || splitter.Full() || splitter.SawNul() || splitter.EndedEarly();
   return list;
 }
 

@@ -27,9 +27,7 @@ class ChangesPreviewDialog : public QDialog {
   std::array<bool, DiffGroupCount> Taken() const;
 
   QCheckBox* GroupBox(DiffGroup group) const { return boxes_[static_cast<std::size_t>(group)]; }
-  QTableWidget* GroupView(DiffGroup group) const {
-    return views_[static_cast<std::size_t>(group)];
-  }
+  QTableWidget* GroupView(DiffGroup group) const { return views_[static_cast<std::size_t>(group)]; }
   QTabWidget* Groups() const { return groups_; }
 
  private:

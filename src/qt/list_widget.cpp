@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QBoxLayout>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QWheelEvent>

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/window_order.h"
-#include "qt/file_watch.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "qt/file_watch.h"
 
 class QAction;
 class QMdiArea;

@@ -110,19 +110,30 @@ void Prune(const JournalFolder& folder, const std::string& hash, const std::stri
   }
 }
 
+// Opens the versions folder, making it (and the state folder above it) with
+// `create`. The state folder must pass the same rules first: nothing is made
+// inside a folder that fails them.
+bool OpenVersionFolder(JournalFolder& folder, const std::string& path, bool create, FileOps& ops) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    JournalFolder state(ops);
+    if (!state.Open(path.substr(0, slash), create)) return false;
+  }
+  return folder.Open(path, create);
+}
+
 }  // namespace
 
 std::string VersionFolderOf(const std::string& stateDirectory) {
   if (stateDirectory.empty()) return {};
-  return stateDirectory.ends_with('/') ? stateDirectory + "versions"
-                                       : stateDirectory + "/versions";
+  return stateDirectory.ends_with('/') ? stateDirectory + "versions" : stateDirectory + "/versions";
 }
 
 bool KeepVersion(const std::string& folderPath, const std::string& target, std::string_view bytes,
                  FileOps& ops, const VersionLimits& limits) {
   if (folderPath.empty() || target.empty() || bytes.size() > limits.totalBytes) return false;
   JournalFolder folder(ops);
-  if (!folder.Open(folderPath, true)) return false;
+  if (!OpenVersionFolder(folder, folderPath, true, ops)) return false;
   const std::string hash = HashOf(target);
   std::int64_t wall = ops.WallNanoseconds();
   for (int attempt = 0; attempt < MaxNameAttempts; ++attempt, ++wall) {
@@ -150,7 +161,7 @@ std::vector<VersionInfo> ListVersions(const std::string& folderPath, const std::
   std::vector<VersionInfo> list;
   if (folderPath.empty() || target.empty()) return list;
   JournalFolder folder(ops);
-  if (!folder.Open(folderPath, false)) return list;
+  if (!OpenVersionFolder(folder, folderPath, false, ops)) return list;
   const std::string hash = HashOf(target);
   std::vector<ParsedName> versions = VersionsIn(folder, ops);
   for (auto it = versions.rbegin(); it != versions.rend(); ++it)
@@ -161,7 +172,7 @@ std::vector<VersionInfo> ListVersions(const std::string& folderPath, const std::
 bool ReadVersion(const std::string& folderPath, const VersionInfo& version, std::string& bytes,
                  FileOps& ops) {
   JournalFolder folder(ops);
-  if (!folder.Open(folderPath, false)) return false;
+  if (!OpenVersionFolder(folder, folderPath, false, ops)) return false;
   ParsedName parsed;
   if (!ParseName(version.name, parsed)) return false;
   const int fd = ops.OpenAt(folder.Descriptor(), version.name.c_str(),
@@ -178,8 +189,7 @@ bool ReadVersion(const std::string& folderPath, const VersionInfo& version, std:
   return read && bytes.size() == parsed.info.size;
 }
 
-bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string& bytes,
-                   FileOps& ops) {
+bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string& bytes, FileOps& ops) {
   bytes.clear();
   const int fd = ops.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
   if (fd < 0) return false;

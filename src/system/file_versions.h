@@ -32,9 +32,9 @@ struct VersionLimits {
 
 // One kept version.
 struct VersionInfo {
-  std::string name;               // its name in the folder
-  std::int64_t wallNanoseconds;   // when it was kept (the wall clock)
-  std::uint64_t size;             // its bytes
+  std::string name;              // its name in the folder
+  std::int64_t wallNanoseconds;  // when it was kept (the wall clock)
+  std::uint64_t size;            // its bytes
 };
 
 // The versions folder of a state folder ("STATE/versions"); empty for none.
