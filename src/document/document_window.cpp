@@ -201,6 +201,8 @@ void DocumentWindow::ResetState() {
 void DocumentWindow::ClearDocument() {
   document_.SetFileName({});
   document_.ForgetDisk();
+  seen_.reset();
+  SetNotice(FileNotice::None);
   SetList(std::make_unique<EntryList>());
   ResetState();
 }
@@ -354,8 +356,11 @@ void DocumentWindow::WriteToFile(const EntryList& list) {
     if (keep) KeepVersion(versions, target, previous, files);
   }
   // Whatever is there now, a new file or the old one put back, is this
-  // document's doing: the file was the expected one just before.
+  // document's doing: the file was the expected one just before. Whatever
+  // the bar about the file said is over.
   document_.RememberDiskIdentity();
+  seen_ = document_.DiskIdentity();
+  SetNotice(FileNotice::None);
 }
 
 void DocumentWindow::AddEntry() {

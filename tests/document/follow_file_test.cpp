@@ -4,9 +4,9 @@
 // the other version's groups.
 #include <gtest/gtest.h>
 
+#include "document/document_fixture.h"
 #include "document/glossary_diff.h"
 #include "resources/commands.h"
-#include "document/document_fixture.h"
 
 namespace mirexa::test {
 namespace {
@@ -52,9 +52,20 @@ TEST_F(FollowFileTest, UnmodifiedWindowReloadsAsOneUndoStep) {
     std::function<void()> change;
     std::vector<std::string> expected;
   } cases[] = {
-      {"rewritten in place", [this] { WriteFileBytes(path, FileOf({A, B2, D})); }, {A, B2, D}},
-      {"replaced by a rename", [this] { ReplaceByRename({A, C, D}); }, {A, C, D}},
-      {"appended to", [this] { WriteFileBytes(path, FileOf({A, B, C}) + D + "\r\n"); },
+      {"rewritten in place",
+       [this] {
+         WriteFileBytes(path, FileOf({A, B2, D}));
+       },
+       {A, B2, D}},
+      {"replaced by a rename",
+       [this] {
+         ReplaceByRename({A, C, D});
+       },
+       {A, C, D}},
+      {"appended to",
+       [this] {
+         WriteFileBytes(path, FileOf({A, B, C}) + D + "\r\n");
+       },
        {A, B, C, D}},
   };
   for (const auto& c : cases) {
