@@ -11,6 +11,7 @@
 #include "document/command_availability.h"
 #include "resources/commands.h"
 #include "system/program_names.h"
+#include "system/file_versions.h"
 #include "system/safe_save.h"
 
 namespace mirexa {
@@ -241,8 +242,10 @@ void MainFrame::EndProgram() {
     ShutDown();
   sessionEnded_ = false;
   // The folders that this run saved into and that the idle pass has not
-  // reached yet are cleared of killed saves' files now.
+  // reached yet are cleared of killed saves' files now, and the versions
+  // that the last saves noted are kept.
   RunPendingLeftoverScans(Files());
+  KeepPendingVersions(Files());
 }
 
 bool MainFrame::EndSession(bool mayAsk) {
@@ -283,6 +286,8 @@ void MainFrame::Idle() {
   // read here, after the burst of events that saved, instead of before the
   // save returns.
   RunPendingLeftoverScans(Files());
+  // Likewise the versions that saves noted are written here.
+  KeepPendingVersions(Files());
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
   // event loop again and keep an idle program busy. Without an active

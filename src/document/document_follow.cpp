@@ -158,6 +158,8 @@ void DocumentWindow::ShowVersions() {
   if (list == nullptr) return;
   FileOps& files = frame_.Files();
   const std::string folder = VersionFolderOf(Names().StateDirectory);
+  // The versions of the saves made since the last idle pass count too.
+  KeepPendingVersions(files);
   const std::vector<VersionInfo> versions =
       FileName().empty() ? std::vector<VersionInfo>{}
                          : ListVersions(folder, VersionTarget(FileName(), files), files);

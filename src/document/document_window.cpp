@@ -352,8 +352,9 @@ void DocumentWindow::WriteToFile(const EntryList& list) {
   // Once the window's lines are the file, nothing of it is left out.
   if (WriteEntryBytes(FileName(), bytes, *this, files)) {
     document_.SetPartial(false);
-    // Best effort: a version that cannot be kept never fails the save.
-    if (keep) KeepVersion(versions, target, previous, files);
+    // Best effort: a version that cannot be kept never fails the save, and
+    // it is written after the save, on idle.
+    if (keep) ScheduleVersion(versions, target, std::move(previous), files);
   }
   // Whatever is there now, a new file or the old one put back, is this
   // document's doing: the file was the expected one just before. Whatever

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 
 #include "system/save_io.h"
 #include "system/save_journal.h"
@@ -122,6 +123,24 @@ bool OpenVersionFolder(JournalFolder& folder, const std::string& path, bool crea
   return folder.Open(path, create);
 }
 
+struct PendingVersion {
+  std::string folder;
+  std::string target;
+  std::string bytes;
+  std::int64_t wallNanoseconds;
+  const FileOps* ops;
+};
+
+struct PendingVersions {
+  std::mutex guard;
+  std::vector<PendingVersion> due;
+};
+
+PendingVersions& Pending() {
+  static PendingVersions pending;
+  return pending;
+}
+
 }  // namespace
 
 std::string VersionFolderOf(const std::string& stateDirectory) {
@@ -131,11 +150,39 @@ std::string VersionFolderOf(const std::string& stateDirectory) {
 
 bool KeepVersion(const std::string& folderPath, const std::string& target, std::string_view bytes,
                  FileOps& ops, const VersionLimits& limits) {
+  return KeepVersionAt(folderPath, target, bytes, ops.WallNanoseconds(), ops, limits);
+}
+
+void ScheduleVersion(const std::string& folder, const std::string& target, std::string bytes,
+                     FileOps& ops) {
+  PendingVersions& pending = Pending();
+  const std::lock_guard<std::mutex> lock(pending.guard);
+  pending.due.push_back({folder, target, std::move(bytes), ops.WallNanoseconds(), &ops});
+}
+
+bool KeepPendingVersions(FileOps& ops, const VersionLimits& limits) {
+  std::vector<PendingVersion> due;
+  {
+    PendingVersions& pending = Pending();
+    const std::lock_guard<std::mutex> lock(pending.guard);
+    due.swap(pending.due);
+  }
+  // Each is written through the files it was noted with; there is one in
+  // the program.
+  for (const PendingVersion& version : due)
+    if (version.ops == &ops)
+      KeepVersionAt(version.folder, version.target, version.bytes, version.wallNanoseconds, ops,
+                    limits);
+  return !due.empty();
+}
+
+bool KeepVersionAt(const std::string& folderPath, const std::string& target, std::string_view bytes,
+                   std::int64_t wallNanoseconds, FileOps& ops, const VersionLimits& limits) {
   if (folderPath.empty() || target.empty() || bytes.size() > limits.totalBytes) return false;
   JournalFolder folder(ops);
   if (!OpenVersionFolder(folder, folderPath, true, ops)) return false;
   const std::string hash = HashOf(target);
-  std::int64_t wall = ops.WallNanoseconds();
+  std::int64_t wall = wallNanoseconds;
   for (int attempt = 0; attempt < MaxNameAttempts; ++attempt, ++wall) {
     const std::string name = NameOf(hash, wall, bytes.size());
     const int fd =

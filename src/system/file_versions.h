@@ -48,6 +48,21 @@ std::string VersionFolderOf(const std::string& stateDirectory);
 // written.
 bool KeepVersion(const std::string& folder, const std::string& target, std::string_view bytes,
                  FileOps& ops, const VersionLimits& limits = {});
+// The same, kept as of the moment `wallNanoseconds`.
+bool KeepVersionAt(const std::string& folder, const std::string& target, std::string_view bytes,
+                   std::int64_t wallNanoseconds, FileOps& ops, const VersionLimits& limits = {});
+
+// Notes a version to keep as of now, without writing it: what a save does,
+// so that the save itself costs no more than reading the content that it
+// replaces. The frame's idle pass and the end of the program keep what was
+// noted (KeepPendingVersions), and so does the Versions command before it
+// lists them.
+void ScheduleVersion(const std::string& folder, const std::string& target, std::string bytes,
+                     FileOps& ops);
+// Keeps every version noted through `ops` in the order they were noted, as
+// KeepVersion does (those noted through other files are dropped); true when
+// there was one.
+bool KeepPendingVersions(FileOps& ops, const VersionLimits& limits = {});
 
 // The versions of the file `target` in `folder`, newest first; none when
 // the folder is missing or refused.

@@ -35,6 +35,8 @@ class VersionsTest : public DocumentTest {
     document.SaveFile();
   }
   std::vector<VersionInfo> Versions() {
+    // What the idle pass does after the saves.
+    KeepPendingVersions(dir.Files());
     return ListVersions(VersionFolderOf(Names().StateDirectory), path, dir.Files());
   }
 

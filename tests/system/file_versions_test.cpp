@@ -68,6 +68,20 @@ TEST_F(FileVersionsTest, TheTotalSizeDropsTheOldestOfAllFiles) {
   EXPECT_EQ(Contents(h).size(), 3u);
 }
 
+// A save only notes its version; it is written later, through the same files.
+TEST_F(FileVersionsTest, NotedVersionsAreWrittenWhenAsked) {
+  ScheduleVersion(folder, g, "dropped", dir.Files());
+  EXPECT_TRUE(ListVersions(folder, g, dir.Files()).empty());
+  // Asked through other files, it is not written there, nor here later.
+  MemoryFileOps other;
+  KeepPendingVersions(other);
+  EXPECT_FALSE(other.HasDirectory(folder));
+  ScheduleVersion(folder, g, "noted", dir.Files());
+  EXPECT_TRUE(KeepPendingVersions(dir.Files()));
+  EXPECT_EQ(Contents(g), (std::vector<std::string>{"noted"}));
+  EXPECT_FALSE(KeepPendingVersions(dir.Files()));
+}
+
 TEST_F(FileVersionsTest, RefusedFoldersAreNeitherWrittenNorRead) {
   ASSERT_TRUE(Keep(g, "kept"));
   // Versions folder, then the state folder above it, opened to others.
