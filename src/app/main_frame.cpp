@@ -10,8 +10,8 @@
 
 #include "document/command_availability.h"
 #include "resources/commands.h"
-#include "system/program_names.h"
 #include "system/file_versions.h"
+#include "system/program_names.h"
 #include "system/safe_save.h"
 
 namespace mirexa {

@@ -60,7 +60,7 @@ void FileNoticeBar::ShowNotice(FileNotice notice) {
   showChanges_->setVisible(changed);
   reload_->setVisible(changed);
   // Of a file that is gone there is nothing to take: the bar only closes.
-  keepMine_->setText(changed ? QStringLiteral("&Keep mine") : QStringLiteral("Clos&e"));
+  keepMine_->setText(changed ? QStringLiteral("&Keep mine") : QStringLiteral("Cl&ose"));
   keepMine_->setAccessibleName(changed ? QStringLiteral("Keep mine") : QStringLiteral("Close"));
   setVisible(notice != FileNotice::None);
   if (notice != FileNotice::None && QAccessible::isActive()) {

@@ -3,8 +3,8 @@
 // while the window holds unsaved changes, or that the file is gone, with
 // Close. It shows what its document last told it and reports the buttons
 // as signals; the list widget passes them on to the document. The buttons
-// answer their underlined letters (Alt+C, Alt+L, Alt+K), which no menu or
-// command of the program takes.
+// answer their underlined letters (Alt+C, Alt+L, Alt+K, and Close Alt+O),
+// which no menu or command of the program takes.
 #pragma once
 
 #include <QWidget>
