@@ -46,6 +46,7 @@ inline constexpr CommandId CmdExport{321};
 // Find in all windows (the frame's: it reads every document) and Replace.
 inline constexpr CommandId CmdFindInWindows{360};
 inline constexpr CommandId CmdReplace{361};
+inline constexpr CommandId CmdVersions{340};
 
 // The Window menu lists the document windows with ids from this one up.
 inline constexpr CommandId CmdFirstWindowListItem{3841};

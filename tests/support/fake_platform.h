@@ -2,6 +2,7 @@
 // that a test fills, and every call is recorded for the test to check.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "document/entry_replace.h"
+#include "document/glossary_diff.h"
 #include "exchange/glossary_import.h"
 #include "platform/paint_context.h"
 #include "platform/platform.h"
@@ -64,9 +66,16 @@ class FakeWindowElement : public WindowElement {
     if (focusBar) ++filterFocuses;
   }
 
+  void ShowFileNotice(FileNotice notice) override {
+    fileNotice = notice;
+    ++fileNoticeShows;
+  }
+
   const std::string& Caption() const { return caption_; }
 
   bool knowsPosition = true;
+  FileNotice fileNotice = FileNotice::None;  // what the bar about the file was last told
+  int fileNoticeShows = 0;
 
   struct BarState {
     int pos = 0;
@@ -173,6 +182,29 @@ struct ReplaceAnswer {
   bool selectedOnly = false;
 };
 
+struct ChangesPreviewCall {
+  WindowElement* owner;
+  std::string source;
+  GlossaryDiff diff;  // a copy, as it was shown
+};
+
+struct ChangesPreviewAnswer {
+  DialogResult result = IdOk;
+  // The check boxes as the user leaves them; none leaves them as they were.
+  std::optional<std::array<bool, DiffGroupCount>> take;
+};
+
+struct VersionsCall {
+  WindowElement* owner;
+  std::string fileName;
+  std::vector<VersionRow> rows;
+};
+
+struct VersionsAnswer {
+  DialogResult result = IdOk;
+  int chosen = 0;
+};
+
 class FakePlatform : public Platform {
  public:
   DialogResult AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
@@ -186,6 +218,14 @@ class FakePlatform : public Platform {
   DialogResult FindInWindowsDialog(WindowElement* owner, WindowSearch& search,
                                    int& chosen) override;
   DialogResult ReplaceDialog(WindowElement* owner, EntryReplace& replace) override;
+  DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                    GlossaryDiff& diff) override;
+  DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
+                              std::span<const VersionRow> rows, int& chosen) override;
+  void WatchFiles(std::span<const std::string> paths) override {
+    watchedFiles.assign(paths.begin(), paths.end());
+    ++watchCalls;
+  }
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   void SetCommandChecked(CommandId commandId, bool checked) override;
@@ -212,6 +252,8 @@ class FakePlatform : public Platform {
   std::deque<ImportPreviewAnswer> importPreviewAnswers;
   std::deque<FindInWindowsAnswer> findInWindowsAnswers;
   std::deque<ReplaceAnswer> replaceAnswers;
+  std::deque<ChangesPreviewAnswer> changesPreviewAnswers;
+  std::deque<VersionsAnswer> versionsAnswers;
   bool failNextCreate = false;
   // The menu's commands, as the main window would build them: only their
   // checkable ones take a check mark.
@@ -224,6 +266,10 @@ class FakePlatform : public Platform {
   std::vector<ImportPreviewCall> importPreviews;
   std::vector<FindInWindowsCall> findInWindowsCalls;
   std::vector<ReplaceCall> replaceCalls;
+  std::vector<ChangesPreviewCall> changesPreviews;
+  std::vector<VersionsCall> versionLists;
+  std::vector<std::string> watchedFiles;  // what WatchFiles was last given
+  int watchCalls = 0;
   std::vector<std::pair<CommandId, bool>> commandStateCalls;  // in call order
   std::map<CommandId, bool> commandEnabled;                   // last state by id
   std::map<CommandId, std::string> commandTexts;  // last text by id, from SetCommandItem
