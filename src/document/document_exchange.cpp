@@ -85,14 +85,13 @@ void DocumentWindow::ImportFile() {
     bytes.clear();
     bytes.shrink_to_fit();
   }
-  TableImport import =
-      spreadsheet ? TableImport(
-                        [&sheet](const std::function<void(const TableRow&)>& row) {
-                          ForEachSheetRow(sheet, row);
-                          return true;
-                        },
-                        TableFormat::Xlsx, *list)
-                  : TableImport(bytes, named, *list);
+  TableImport import = spreadsheet ? TableImport(
+                                         [&sheet](const std::function<void(const TableRow&)>& row) {
+                                           ForEachSheetRow(sheet, row);
+                                           return true;
+                                         },
+                                         TableFormat::Xlsx, *list)
+                                   : TableImport(bytes, named, *list);
   if (import.Preview().noConverter) {
     fail(NoConverterMessage);
     return;

@@ -283,7 +283,8 @@ class WorkbookReader : public PartReader {
   void Start(std::string_view name, const XML_Char** attributes) override {
     if (name == "workbookPr") {
       const XML_Char* value = Attribute(attributes, "date1904");
-      date1904 = value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "true");
+      date1904 =
+          value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "true");
     } else if (name == "sheet" && firstSheet.empty()) {
       if (const XML_Char* id = Attribute(attributes, "id")) firstSheet = id;
     }
@@ -337,7 +338,8 @@ class StylesReader : public PartReader {
         ++i;
       } else if (c == '[') {
         const std::size_t close = code.find(']', i);
-        const std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+        const std::string_view inside =
+            code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
         if (inside == "h" || inside == "hh" || inside == "m" || inside == "mm" || inside == "s" ||
             inside == "ss")
           return true;
@@ -553,7 +555,8 @@ class SheetReader : public PartReader {
       cell.value = true;
       if (type_ == "b")
         text = value_ == "1" || value_ == "true" ? "TRUE" : "FALSE";
-      else if (type_ == "n" && style_ >= 0 && static_cast<std::size_t>(style_) < dateStyle_.size() &&
+      else if (type_ == "n" && style_ >= 0 &&
+               static_cast<std::size_t>(style_) < dateStyle_.size() &&
                dateStyle_[static_cast<std::size_t>(style_)])
         text = ShownDate(value_, date1904_);
       else if (type_ == "inlineStr")

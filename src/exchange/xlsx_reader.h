@@ -24,10 +24,10 @@
 
 namespace mirexa {
 
-inline constexpr std::size_t MaxXlsxEntries = 4096;              // members of the package
-inline constexpr std::uint64_t MaxXlsxPartBytes = 64 << 20;     // one part, uncompressed
-inline constexpr std::size_t MaxXlsxStrings = 1 << 20;           // shared strings
-inline constexpr std::size_t MaxXlsxRows = 1 << 20;              // rows of the sheet, as in Excel
+inline constexpr std::size_t MaxXlsxEntries = 4096;          // members of the package
+inline constexpr std::uint64_t MaxXlsxPartBytes = 64 << 20;  // one part, uncompressed
+inline constexpr std::size_t MaxXlsxStrings = 1 << 20;       // shared strings
+inline constexpr std::size_t MaxXlsxRows = 1 << 20;          // rows of the sheet, as in Excel
 
 // Whether the bytes begin as a ZIP package does.
 bool LooksLikeXlsx(std::string_view bytes);
@@ -62,7 +62,8 @@ struct Sheet {
   int columns = 0;             // of the widest row
 
   std::string_view Text(const SheetCell& cell) const {
-    return cell.text < 0 ? std::string_view() : std::string_view(texts[static_cast<std::size_t>(cell.text)]);
+    return cell.text < 0 ? std::string_view()
+                         : std::string_view(texts[static_cast<std::size_t>(cell.text)]);
   }
 };
 

@@ -15,10 +15,13 @@ namespace mirexa {
 
 namespace {
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 bool BeginsEscape(std::string_view text, std::size_t i) {
-  if (i + 6 >= text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return false;
+  if (i + 6 >= text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_')
+    return false;
   for (std::size_t k = 2; k < 6; ++k)
     if (!IsHex(text[i + k])) return false;
   return true;
@@ -95,7 +98,8 @@ XlsxWriteStatus XlsxBytes(const EntryList& list, std::string& out) {
     for (int n = 0; n < fields.count; ++n) {
       const std::string_view text = fields.fields[n];
       if (text.empty()) continue;  // an empty field is no cell
-      escaped = text.find("_x") == std::string_view::npos ? std::string(text) : EscapedXlsxText(text);
+      escaped =
+          text.find("_x") == std::string_view::npos ? std::string(text) : EscapedXlsxText(text);
       if (worksheet_write_string(sheet, row, static_cast<lxw_col_t>(n), escaped.c_str(),
                                  row == 0 ? bold : nullptr) != LXW_NO_ERROR)
         written = false;

@@ -36,7 +36,7 @@ TEST_F(ExchangeTest, ImportAddsTheEntriesOnOk) {
   ASSERT_EQ(platform.fileDialogs.size(), 1u);
   EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Open);
   EXPECT_EQ(platform.fileDialogs[0].caption, "Import");
-  EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+  EXPECT_EQ(platform.fileDialogs[0].patterns, "*.xlsx *.csv *.tsv");
   ASSERT_EQ(platform.importPreviews.size(), 1u);
   const ImportPreviewCall& shown = platform.importPreviews[0];
   EXPECT_EQ(shown.owner, &ElementOf(document));
@@ -157,8 +157,8 @@ TEST_F(ExchangeTest, ExportWritesTheTableAndLeavesTheDocumentAlone) {
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Save);
     EXPECT_EQ(platform.fileDialogs[0].caption, "Export");
-    EXPECT_EQ(platform.fileDialogs[0].pathIn, dir.File("words.csv"));
-    EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+    EXPECT_EQ(platform.fileDialogs[0].pathIn, dir.File("words.xlsx"));
+    EXPECT_EQ(platform.fileDialogs[0].patterns, "*.xlsx *.csv *.tsv");
     EXPECT_EQ(ReadFileBytes(out), modified ? "key\tdescription\r\nABC\tONE\r\nQ\tA,B\r\n"
                                            : "key,description\r\nABC,ONE\r\nQ,\"A,B\"\r\n");
     EXPECT_EQ(document.IsModified(), modified);
