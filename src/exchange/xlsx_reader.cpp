@@ -481,7 +481,7 @@ class SheetReader : public PartReader {
     } else if (!inCell_) {
       return;
     } else if (name == "f") {
-      formula_ = true;
+      formula_ = inFormula_ = true;
     } else if (name == "v") {
       inValue_ = true;
     } else if (name == "is") {
@@ -506,6 +506,8 @@ class SheetReader : public PartReader {
       EndCell();
     } else if (name == "v") {
       inValue_ = false;
+    } else if (name == "f") {
+      inFormula_ = false;
     } else if (name == "is") {
       inInline_ = false;
     } else if (inInline_) {
@@ -516,14 +518,16 @@ class SheetReader : public PartReader {
   void Text(std::string_view text) override {
     if (!inCell_) return;
     if (inValue_) value_ += text;
+    if (inFormula_) formulaText_ += text;
     if (inInline_ && item_.Collecting()) inline_ += text;
   }
 
  private:
   void StartCell(const XML_Char** attributes) {
     inCell_ = true;
-    formula_ = inValue_ = inInline_ = false;
+    formula_ = inFormula_ = inValue_ = inInline_ = false;
     value_.clear();
+    formulaText_.clear();
     inline_.clear();
     const XML_Char* reference = Attribute(attributes, "r");
     const int column = reference != nullptr ? ColumnOf(reference) : nextColumn_;
@@ -550,10 +554,13 @@ class SheetReader : public PartReader {
       text = DecodedText(std::move(inline_));
       if (text.empty()) return;
     } else {
-      // A value: what the spreadsheet shows for it.
-      if (value_.empty() && inline_.empty()) return;
+      // A value: what the spreadsheet shows for it; a formula that was
+      // never worked out, as it is written.
+      if (value_.empty() && inline_.empty() && !formula_) return;
       cell.value = true;
-      if (type_ == "b")
+      if (value_.empty() && inline_.empty())
+        text = "=" + formulaText_;
+      else if (type_ == "b")
         text = value_ == "1" || value_ == "true" ? "TRUE" : "FALSE";
       else if (type_ == "n" && style_ >= 0 &&
                static_cast<std::size_t>(style_) < dateStyle_.size() &&
@@ -589,9 +596,10 @@ class SheetReader : public PartReader {
   std::size_t shared_;  // the shared strings at the start of the texts
   SheetRow row_;
   StringItem item_;
-  bool inData_ = false, inCell_ = false, inValue_ = false, inInline_ = false, formula_ = false;
+  bool inData_ = false, inCell_ = false, inValue_ = false, inInline_ = false, formula_ = false,
+       inFormula_ = false;
   int column_ = 0, nextColumn_ = 0, style_ = 0;
-  std::string type_, value_, inline_;
+  std::string type_, value_, inline_, formulaText_;
 };
 
 SheetStatus ReadSheet(std::string_view bytes, Sheet& sheet) {

@@ -181,8 +181,9 @@ TEST(Xlsx, ValueCellsAreRefusedWithWhatTheSpreadsheetShows) {
 TEST(Xlsx, TheReaderTakesTheFirstSheetsStringsAsTheyAreWritten) {
   // Shared strings (rich runs joined, phonetic runs left out, escapes
   // decoded), inline strings, cells without a reference, a missing first
-  // cell, rows without a cell, cells past the third, and a formula whose
-  // result is a string; the second sheet is never read.
+  // cell, rows without a cell, cells past the third, a formula whose
+  // result is a string and one never worked out; the second sheet is
+  // never read.
   const std::string strings =
       "<sst><si><t>ABC</t></si><si><r><t>ON</t></r><r><t>E</t></r><rPh><t>x</t></rPh></si>"
       "<si><t>A_x005F_x0041_B_x0041_</t></si><si><t xml:space=\"preserve\"> </t></si></sst>";
@@ -192,12 +193,13 @@ TEST(Xlsx, TheReaderTakesTheFirstSheetsStringsAsTheyAreWritten) {
       "<c r=\"F2\" t=\"inlineStr\"><is><t>far</t></is></c></row>"
       "<row r=\"3\"/><row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>no key</t></is></c></row>"
       "<row r=\"5\"><c r=\"A5\" t=\"str\"><f>A1</f><v>ABC</v></c><c r=\"B5\" "
-      "s=\"0\"><v>3.5</v></c></row>";
+      "s=\"0\"><v>3.5</v></c><c r=\"C5\"><f>1+1</f></c></row>";
   Sheet sheet;
   ASSERT_EQ(ReadFirstSheet(WorkbookOf(rows, strings), sheet), SheetStatus::Read);
-  EXPECT_EQ(CellsOf(sheet),
-            (std::vector<std::vector<std::string>>{
-                {"ABC", "ONE"}, {"K", "A_x0041_BA", ""}, {"", "no key"}, {"#ABC", "#3.5"}}));
+  EXPECT_EQ(
+      CellsOf(sheet),
+      (std::vector<std::vector<std::string>>{
+          {"ABC", "ONE"}, {"K", "A_x0041_BA", ""}, {"", "no key"}, {"#ABC", "#3.5", "#=1+1"}}));
   EXPECT_EQ(sheet.columns, 6);
 }
 
