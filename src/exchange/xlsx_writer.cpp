@@ -76,7 +76,12 @@ XlsxWriteStatus XlsxBytes(const EntryList& list, std::string& out) {
   out.clear();
   MemoryFile file;
   if (!file.Ready()) return XlsxWriteStatus::Failed;
-  lxw_workbook* workbook = workbook_new(file.Name().c_str());
+  // Rows go out as they are written, their strings inline: no table of
+  // shared strings to build and look up.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  const std::string name = file.Name();
+  lxw_workbook* workbook = workbook_new_opt(name.c_str(), &options);
   if (workbook == nullptr) return XlsxWriteStatus::Failed;
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   lxw_format* bold = workbook_add_format(workbook);
@@ -98,8 +103,10 @@ XlsxWriteStatus XlsxBytes(const EntryList& list, std::string& out) {
     for (int n = 0; n < fields.count; ++n) {
       const std::string_view text = fields.fields[n];
       if (text.empty()) continue;  // an empty field is no cell
-      escaped =
-          text.find("_x") == std::string_view::npos ? std::string(text) : EscapedXlsxText(text);
+      if (text.find("_x") == std::string_view::npos)
+        escaped.assign(text);
+      else
+        escaped = EscapedXlsxText(text);
       if (worksheet_write_string(sheet, row, static_cast<lxw_col_t>(n), escaped.c_str(),
                                  row == 0 ? bold : nullptr) != LXW_NO_ERROR)
         written = false;
