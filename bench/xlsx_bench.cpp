@@ -120,12 +120,7 @@ void BM_ImportXlsx(benchmark::State& state) {
       state.SkipWithError("read failed");
     Sheet sheet;
     if (ReadFirstSheet(bytes, sheet) != SheetStatus::Read) state.SkipWithError("no sheet");
-    const ImportPreview preview = PreviewImportRows(
-        [&sheet](const std::function<void(const TableRow&)>& row) {
-          ForEachSheetRow(sheet, row);
-          return true;
-        },
-        TableFormat::Xlsx, *list);
+    const ImportPreview preview = PreviewImportRows(SheetRows(sheet), TableFormat::Xlsx, *list);
     ApplyImport(preview, RepeatedKeyChoice::AddBeside, *list);
     if (list->LineCount() != MaxEntryLines) state.SkipWithError("wrong line count");
     benchmark::DoNotOptimize(list);

@@ -93,12 +93,7 @@ std::string Line(const char* key, const char* description) {
 }
 
 ImportPreview PreviewOf(const Sheet& sheet, const EntryList& glossary) {
-  return PreviewImportRows(
-      [&sheet](const std::function<void(const TableRow&)>& row) {
-        ForEachSheetRow(sheet, row);
-        return true;
-      },
-      TableFormat::Xlsx, glossary);
+  return PreviewImportRows(SheetRows(sheet), TableFormat::Xlsx, glossary);
 }
 
 void CheckRead(std::string_view bytes, const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,6 @@
 // and TSV tables and spreadsheet files (src/exchange), with the messages
 // that tell the user what went wrong.
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,12 +84,7 @@ void DocumentWindow::ImportFile() {
     bytes.clear();
     bytes.shrink_to_fit();
   }
-  TableImport import = spreadsheet ? TableImport(
-                                         [&sheet](const std::function<void(const TableRow&)>& row) {
-                                           ForEachSheetRow(sheet, row);
-                                           return true;
-                                         },
-                                         TableFormat::Xlsx, *list)
+  TableImport import = spreadsheet ? TableImport(SheetRows(sheet), TableFormat::Xlsx, *list)
                                    : TableImport(bytes, named, *list);
   if (import.Preview().noConverter) {
     fail(NoConverterMessage);

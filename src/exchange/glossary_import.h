@@ -132,11 +132,6 @@ struct ImportPreview {
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
                             const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
 
-// The rows of a table that another reader hands on (a spreadsheet's cells,
-// as UTF-8 text): calls `row` for each row in order; false when memory ran
-// out.
-using TableRows = std::function<bool(const std::function<void(const TableRow&)>& row)>;
-
 // The same as PreviewImport for such rows, shown as of `format`.
 ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
                                 const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);

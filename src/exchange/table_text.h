@@ -42,6 +42,11 @@ struct TableRow {
   unsigned valueCells = 0;
 };
 
+// The rows of a table that another reader hands on (a spreadsheet's cells,
+// as UTF-8 text): calls `row` for each row in order; false when memory ran
+// out.
+using TableRows = std::function<bool(const std::function<void(const TableRow&)>& row)>;
+
 // Reads the rows of `bytes` in order. A line without any field (an empty
 // line) is no row. Unquoted fields lose the blanks around them; a quoted
 // field keeps everything between its quotes, where a doubled quote stands

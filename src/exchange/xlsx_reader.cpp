@@ -675,6 +675,13 @@ SheetStatus ReadFirstSheet(std::string_view bytes, Sheet& sheet) {
   return status;
 }
 
+TableRows SheetRows(const Sheet& sheet) {
+  return [&sheet](const std::function<void(const TableRow&)>& row) {
+    ForEachSheetRow(sheet, row);
+    return true;
+  };
+}
+
 void ForEachSheetRow(const Sheet& sheet, const std::function<void(const TableRow&)>& handler) {
   TableRow row;
   for (const SheetRow& cells : sheet.rows) {

@@ -74,5 +74,7 @@ SheetStatus ReadFirstSheet(std::string_view bytes, Sheet& sheet);
 // row as wide as the widest (so that an empty cell is an empty field), the
 // non-text cells marked in TableRow::valueCells. The texts are the sheet's.
 void ForEachSheetRow(const Sheet& sheet, const std::function<void(const TableRow&)>& row);
+// The same as the rows an import reads; `sheet` must outlive them.
+TableRows SheetRows(const Sheet& sheet);
 
 }  // namespace mirexa

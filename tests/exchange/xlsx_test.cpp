@@ -73,12 +73,7 @@ std::vector<std::vector<std::string>> CellsOf(const Sheet& sheet) {
 }
 
 ImportPreview PreviewOf(const Sheet& sheet, const EntryList& glossary) {
-  return PreviewImportRows(
-      [&sheet](const std::function<void(const TableRow&)>& row) {
-        ForEachSheetRow(sheet, row);
-        return true;
-      },
-      TableFormat::Xlsx, glossary);
+  return PreviewImportRows(SheetRows(sheet), TableFormat::Xlsx, glossary);
 }
 
 TEST(Xlsx, EveryGlossaryComesBackByteForByte) {
