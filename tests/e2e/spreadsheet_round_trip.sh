@@ -16,13 +16,15 @@ command -v soffice >/dev/null 2>&1 ||
   e2e_fail "openpyxl is not installed (Debian's python3-openpyxl)"
 cells="/usr/bin/python3 $(dirname "$0")/spreadsheet_cells.py"
 
-# LibreOffice under its own home and profile, never left running: each
-# conversion has a generous time limit, and nothing of its profile may
-# outlive it.
+# LibreOffice under its own home, profile and temporary folder, never left
+# running: each conversion has a generous time limit, and nothing of its
+# profile may outlive it.
 profile="$E2E_DIR/office-profile"
 soffice_convert() {
-  HOME="$E2E_DIR/home" timeout -k 10 240 soffice "-env:UserInstallation=file://$profile" \
-    --headless --norestore --nolockcheck "$@" >>"$E2E_DIR/soffice.log" 2>&1 ||
+  mkdir -p "$E2E_DIR/office-tmp"
+  HOME="$E2E_DIR/home" TMPDIR="$E2E_DIR/office-tmp" timeout -k 10 240 \
+    soffice "-env:UserInstallation=file://$profile" --headless --norestore --nolockcheck \
+    "$@" >>"$E2E_DIR/soffice.log" 2>&1 ||
     e2e_fail "soffice $* failed: $(cat "$E2E_DIR/soffice.log")"
   left=$(pgrep -f "$profile" || true)
   if [ -n "$left" ]; then
