@@ -223,6 +223,38 @@ TEST(Xlsx, BadPackagesAreRefusedWithTheirReason) {
   EXPECT_EQ(ReadFirstSheet(Package(many), sheet), SheetStatus::TooLarge);
 }
 
+TEST(Xlsx, ACutOrChangedFileNeverReadsAsOtherLines) {
+  // Cut at offsets through the whole file, or one byte changed: a status
+  // that says so, or, where the change falls on what an import does not
+  // read, the same lines.
+  EntryList list;
+  for (int i = 0; i < 50; ++i)
+    list.InsertUnique(Line("K" + std::to_string(i), "ENTRY " + std::to_string(i)));
+  std::string bytes;
+  ASSERT_EQ(XlsxBytes(list, bytes), XlsxWriteStatus::Written);
+  const auto linesOf = [](const std::string& file, SheetStatus& status) {
+    Sheet sheet;
+    status = ReadFirstSheet(file, sheet);
+    EntryList back;
+    ApplyImport(PreviewOf(sheet, back), RepeatedKeyChoice::AddBeside, back);
+    return Lines(back);
+  };
+  SheetStatus status;
+  const std::vector<std::string> original = linesOf(bytes, status);
+  ASSERT_EQ(status, SheetStatus::Read);
+  for (std::size_t at = 0; at < bytes.size(); at += 97) {
+    SCOPED_TRACE(at);
+    linesOf(bytes.substr(0, at), status);
+    EXPECT_NE(status, SheetStatus::Read);
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x21);
+    const std::vector<std::string> lines = linesOf(changed, status);
+    if (status == SheetStatus::Read) {
+      EXPECT_EQ(lines, original);
+    }
+  }
+}
+
 TEST(Xlsx, EscapesOnlyWhatAReaderWouldTakeForAnEscape) {
   EXPECT_EQ(EscapedXlsxText("a_x0041_b"), "a_x005F_x0041_b");
   EXPECT_EQ(EscapedXlsxText("_x41_ _xZZZZ_ _x0041"), "_x41_ _xZZZZ_ _x0041");
