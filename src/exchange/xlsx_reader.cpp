@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,7 +89,14 @@ std::string DecodedText(std::string text) {
 }
 
 // Why reading stopped, beyond expat's own errors.
-enum class Stop : std::uint8_t { None, DocumentType, TooLarge, Damaged };
+enum class Stop : std::uint8_t { None, DocumentType, TooLarge, Damaged, OutOfMemory };
+
+// A number of an attribute, as int; 0 for none, the nearest int beyond.
+int NumberOf(const XML_Char* text) {
+  if (text == nullptr) return 0;
+  const long long n = std::strtoll(text, nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+}
 
 // The handlers of one part. Each part's reader derives from it.
 class PartReader {
@@ -107,15 +115,30 @@ class PartReader {
   Stop stop = Stop::None;
 };
 
+// The handlers keep every exception inside: none may cross expat's C code.
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto* reader = static_cast<PartReader*>(data);
-  reader->Start(Local(name), attributes);
+  try {
+    reader->Start(Local(name), attributes);
+  } catch (const std::bad_alloc&) {
+    reader->Halt(Stop::OutOfMemory);
+  }
 }
 void XMLCALL OnEnd(void* data, const XML_Char* name) {
-  static_cast<PartReader*>(data)->End(Local(name));
+  auto* reader = static_cast<PartReader*>(data);
+  try {
+    reader->End(Local(name));
+  } catch (const std::bad_alloc&) {
+    reader->Halt(Stop::OutOfMemory);
+  }
 }
 void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-  static_cast<PartReader*>(data)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+  auto* reader = static_cast<PartReader*>(data);
+  try {
+    reader->Text(std::string_view(text, static_cast<std::size_t>(length)));
+  } catch (const std::bad_alloc&) {
+    reader->Halt(Stop::OutOfMemory);
+  }
 }
 void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
   static_cast<PartReader*>(data)->Halt(Stop::DocumentType);
@@ -194,6 +217,8 @@ class Package {
         switch (reader.stop) {
           case Stop::TooLarge:
             return SheetStatus::TooLarge;
+          case Stop::OutOfMemory:
+            return SheetStatus::OutOfMemory;
           case Stop::None:
             if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY)
               return SheetStatus::OutOfMemory;
@@ -303,13 +328,13 @@ class StylesReader : public PartReader {
       const XML_Char* id = Attribute(attributes, "numFmtId");
       const XML_Char* code = Attribute(attributes, "formatCode");
       if (id != nullptr && code != nullptr && customDates_.size() < MaxXlsxEntries)
-        customDates_[std::atoi(id)] = IsDateCode(code);
+        customDates_[NumberOf(id)] = IsDateCode(code);
     } else if (name == "cellXfs") {
       inCellFormats_ = true;
     } else if (name == "xf" && inCellFormats_) {
       if (dateStyle.size() >= MaxXlsxStrings) return Halt(Stop::TooLarge);
       const XML_Char* id = Attribute(attributes, "numFmtId");
-      dateStyle.push_back(id != nullptr && IsDateFormat(std::atoi(id)));
+      dateStyle.push_back(id != nullptr && IsDateFormat(NumberOf(id)));
     }
   }
   void End(std::string_view name) override {
@@ -536,7 +561,7 @@ class SheetReader : public PartReader {
     const XML_Char* type = Attribute(attributes, "t");
     type_ = type != nullptr ? type : "n";
     const XML_Char* style = Attribute(attributes, "s");
-    style_ = style != nullptr ? std::atoi(style) : 0;
+    style_ = NumberOf(style);
   }
 
   void EndCell() {
