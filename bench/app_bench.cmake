@@ -8,3 +8,8 @@ add_custom_target(mirexa_app_bench
   DEPENDS mirexa mirexa_minimal_mdi
   USES_TERMINAL
   COMMENT "Start-up time, memory and idle CPU of mirexa against a minimal Qt MDI program")
+
+# CPU time and resident memory of whole processes, two programs side by
+# side (bench/start_bench.sh drives it).
+add_executable(mirexa_process_bench ${CMAKE_CURRENT_LIST_DIR}/process_bench.cpp)
+target_link_libraries(mirexa_process_bench PRIVATE mirexa_warnings)
