@@ -165,9 +165,8 @@ int main(int argc, char** argv) {
   double fileBytes = 0;
   if (memory) fileBytes = std::atof(argv[next++]);
   char** end = argv + argc;
-  char** split = std::find_if(argv + next, end, [](const char* word) {
-    return std::strcmp(word, "--") == 0;
-  });
+  char** split =
+      std::find_if(argv + next, end, [](const char* word) { return std::strcmp(word, "--") == 0; });
   if (runs < 1 || split == end || split - (argv + next) < 2 || end - split < 3)
     return Usage(argv[0]);
   const Program a = ParseProgram(argv + next, split);

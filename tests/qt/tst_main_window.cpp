@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -214,7 +215,7 @@ class MainWindowTest : public QObject {
   void sessionEndAsksOnceAndWritesNoSettings();
   void cancelledSessionEndGivesBackTheUsualClose();
   void droppedFilesOpenInNewWindows();
-  void iconsAreReadFromTheirSvg();
+  void iconsDrawAsTheirSvg();
   void longCaptionsKeepTheFileNameInView();
 
  private:
@@ -1086,21 +1087,49 @@ void MainWindowTest::droppedFilesOpenInNewWindows() {
   QVERIFY(!refused.isAccepted());
 }
 
-// The icons come from their SVG files through Qt's SVG plug-in, drawn at
-// every size asked for.
-void MainWindowTest::iconsAreReadFromTheirSvg() {
+// The icons give the pixels that Qt's SVG icon engine draws from their
+// files: at the sizes drawn ahead at build time and at others, in every mode,
+// as pixmaps and painted at device pixel ratios of 1, 1.25 and 1.5.
+void MainWindowTest::iconsDrawAsTheirSvg() {
   QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
-  for (const QIcon& icon : {FrameIcon(), DocumentIcon()}) {
-    for (int side : {16, 48, 256}) {
-      const QImage image = icon.pixmap(side).toImage();
-      QCOMPARE(image.width(), side);
-      int opaque = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
-      // Most of the square is drawn, and not all of it.
-      QVERIFY2(opaque > side * side / 3 && opaque < side * side,
-               qPrintable(QString::number(opaque)));
+  const std::pair<QIcon, QString> icons[] = {
+      {FrameIcon(), QStringLiteral(":/icons/mirexa.svg")},
+      {DocumentIcon(), QStringLiteral(":/icons/mirexa-document.svg")}};
+  for (const auto& [icon, file] : icons) {
+    const QIcon svg(file);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), svg.availableSizes());
+    for (int side : {16, 17, 20, 24, 32, 40, 48, 64, 100, 128, 256}) {
+      const QSize size(side, side);
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        QCOMPARE(icon.actualSize(size, mode), svg.actualSize(size, mode));
+        QCOMPARE(icon.pixmap(size, 1.0, mode).toImage(), svg.pixmap(size, 1.0, mode).toImage());
+      }
+      QCOMPARE(icon.actualSize(QSize(side, side + 5)), svg.actualSize(QSize(side, side + 5)));
     }
+    for (qreal ratio : {1.0, 1.25, 1.5}) {
+      for (int side : {16, 19, 32}) {
+        QImage drawn(80, 80, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::white);
+        QImage expected = drawn;
+        {
+          QPainter painter(&drawn);
+          icon.paint(&painter, QRect(2, 3, side, side));
+        }
+        {
+          QPainter painter(&expected);
+          svg.paint(&painter, QRect(2, 3, side, side));
+        }
+        QCOMPARE(drawn, expected);
+      }
+    }
+    // Most of the square is drawn, and not all of it.
+    const QImage image = icon.pixmap(48).toImage();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+    QVERIFY2(opaque > 48 * 48 / 3 && opaque < 48 * 48, qPrintable(QString::number(opaque)));
   }
   QVERIFY(FrameIcon().pixmap(32).toImage() != DocumentIcon().pixmap(32).toImage());
 }
