@@ -86,6 +86,9 @@ class CaptionStyle : public QProxyStyle {
 // flags does (measured with bench/restore_bench.sh).
 constexpr size_t kManyWindows = 300;
 
+// Layout requests of new windows handed out at once during a restore.
+constexpr size_t kLayoutRequestsAtOnce = 64;
+
 // A document window's frame inside the MDI area. Its close box (and the
 // Close of its system menu) asks the window object, which has its frame
 // destroy it through DestroyElement when its question allows.
@@ -390,6 +393,14 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
     // Shown at the end of the restore: a window shown now would make Qt
     // look at every shown window to place each later one.
     unshown_.emplace_back(child);
+    // Every new widget with a layout posts a layout request, and Qt looks
+    // through all the events waiting to be delivered before it posts one:
+    // with no event loop running between the windows of a restore, the
+    // requests of a few thousand windows would make that n * n. They are
+    // handed out as they build up instead; a hidden window's layout is only
+    // worked out again when it is shown.
+    if (unshown_.size() % kLayoutRequestsAtOnce == 0)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return list;
   }
 
@@ -418,8 +429,27 @@ void QtPlatform::ShowRestored(QMdiSubWindow* sub) {
 }
 
 void QtPlatform::BeginMdiBatch() {
-  if (mdiArea_ == nullptr) return;
+  if (mdiArea_ == nullptr || inBatch_) return;
   inBatch_ = true;
+  // The area works out its scroll bars from all its windows on every move
+  // and resize of one of them, twice over (it watches both the window and
+  // the application), which makes showing n windows cost n * n. With both
+  // policies off it skips that; the bars are worked out once at the end.
+  // Only while no bar shows, so that the viewport keeps its size.
+  QMdiArea& area = *mdiArea_;
+  if (area.horizontalScrollBar()->isVisible() || area.verticalScrollBar()->isVisible()) return;
+  batchScrollBars_.emplace(area.horizontalScrollBarPolicy(), area.verticalScrollBarPolicy());
+  area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void QtPlatform::RestoreBatchScrollBars() {
+  if (!batchScrollBars_) return;
+  const auto [horizontal, vertical] = *batchScrollBars_;
+  batchScrollBars_.reset();
+  if (mdiArea_ == nullptr) return;
+  mdiArea_->setHorizontalScrollBarPolicy(horizontal);
+  mdiArea_->setVerticalScrollBarPolicy(vertical);
 }
 
 void QtPlatform::EndMdiBatch() {
@@ -428,6 +458,7 @@ void QtPlatform::EndMdiBatch() {
   unshown_.clear();
   if (mdiArea_ == nullptr) {
     inBatch_ = false;
+    batchScrollBars_.reset();
     return;
   }
   QMdiArea& area = *mdiArea_;
@@ -443,6 +474,7 @@ void QtPlatform::EndMdiBatch() {
     ShowRestored(child);
     child->SetShownQuietly(false);
   }
+  RestoreBatchScrollBars();
   inBatch_ = false;
   const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   if (!order.empty()) {
