@@ -21,6 +21,7 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -70,6 +71,33 @@ class CaptionStyle : public QProxyStyle {
     QProxyStyle::drawComplexControl(control, &shortened, painter, widget);
   }
 
+  // Every subwindow asks for the title bar's icons as it is made (its
+  // default icon and those of its system menu), and the style reads each of
+  // them from its image files again: a restore of many windows spends a
+  // tenth of its time on that. Asked for without an option, they are the
+  // same for every window, so each is read once (an icon of the desktop's
+  // theme follows a change of theme by itself).
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    switch (icon) {
+      case SP_TitleBarMenuButton:
+      case SP_TitleBarMinButton:
+      case SP_TitleBarMaxButton:
+      case SP_TitleBarCloseButton:
+      case SP_TitleBarNormalButton:
+        if (option == nullptr &&
+            (widget == nullptr || qobject_cast<const QMdiSubWindow*>(widget) != nullptr)) {
+          QIcon& known = titleBarIcons_[icon];
+          if (known.isNull()) known = QProxyStyle::standardIcon(icon, option, widget);
+          return known;
+        }
+        break;
+      default:
+        break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+
   // The one instance, which lives as long as the application.
   static CaptionStyle* Instance() {
     static QPointer<CaptionStyle> style;
@@ -79,6 +107,9 @@ class CaptionStyle : public QProxyStyle {
     }
     return style;
   }
+
+ private:
+  mutable std::map<StandardPixmap, QIcon> titleBarIcons_;
 };
 
 // From this many windows in the area on, adding one more costs Qt more in
