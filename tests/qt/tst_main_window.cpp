@@ -20,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -212,6 +213,7 @@ class MainWindowTest : public QObject {
   void undoAndRedoKeysAndItemsFollowTheHistory();
   void closeRefusedKeepsWindowAndWritesNothing();
   void restoredStatesSurviveCreationOrder();
+  void restoreShowsScrollBarsForWindowsBeyondTheArea();
   void sessionEndAsksOnceAndWritesNoSettings();
   void cancelledSessionEndGivesBackTheUsualClose();
   void droppedFilesOpenInNewWindows();
@@ -996,6 +998,42 @@ void MainWindowTest::restoredStatesSurviveCreationOrder() {
   QVERIFY(platform_->CreateMdiChild(third) != nullptr);
   QVERIFY(third.Element()->IsMinimized());
   QCOMPARE(RectOf(third.Element()->NormalGeometry()), QRect(50, 60, 200, 100));
+}
+
+// A restore works the area's scroll bars out once, at its end: windows
+// beyond the area's edges show them as windows opened one by one do, and
+// the bars follow later windows as usual.
+void MainWindowTest::restoreShowsScrollBarsForWindowsBeyondTheArea() {
+  app_->Frame().DestroyAllDocuments();
+  QMdiArea& area = *window_->MdiArea();
+  QApplication::processEvents();
+  QVERIFY(!area.horizontalScrollBar()->isVisible() && !area.verticalScrollBar()->isVisible());
+  const QSize room = area.viewport()->size();
+  platform_->BeginMdiBatch();
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<DocumentWindow> document = app_->Frame().MakeDocument();
+    document->Attr.style = DocumentWindowStyle;
+    document->Attr.x = static_cast<std::int16_t>(10 + i * 20);
+    document->Attr.y = static_cast<std::int16_t>(10 + i * 20);
+    document->Attr.w = static_cast<std::int16_t>(room.width() + 200);
+    document->Attr.h = 100;
+    QVERIFY(platform_->CreateMdiChild(app_->Frame().AdoptDocument(std::move(document))) != nullptr);
+  }
+  platform_->EndMdiBatch();
+  QApplication::processEvents();
+  QCOMPARE(area.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QVERIFY(area.horizontalScrollBar()->isVisible());
+  QVERIFY(!area.verticalScrollBar()->isVisible());
+
+  // One more window, below the bottom edge, outside a batch.
+  std::unique_ptr<DocumentWindow> low = app_->Frame().MakeDocument();
+  low->Attr.style = DocumentWindowStyle;
+  low->Attr.x = 10, low->Attr.y = static_cast<std::int16_t>(room.height() + 50);
+  low->Attr.w = 100, low->Attr.h = 100;
+  QVERIFY(platform_->CreateMdiChild(app_->Frame().AdoptDocument(std::move(low))) != nullptr);
+  QApplication::processEvents();
+  QVERIFY(area.verticalScrollBar()->isVisible());
 }
 
 void MainWindowTest::sessionEndAsksOnceAndWritesNoSettings() {
