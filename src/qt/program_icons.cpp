@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -36,13 +35,12 @@ class PrerenderedIconEngine : public QIconEngine {
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     if (const PrerenderedIcon* icon = Drawn(size, mode, state)) {
-      QPixmap& pixmap = pixmaps_[icon->side];
-      if (pixmap.isNull()) {
-        const QImage image(reinterpret_cast<const uchar*>(icon->pixels), icon->side, icon->side,
-                           icon->side * 4, QImage::Format_ARGB32_Premultiplied);
-        pixmap = QPixmap::fromImage(image);
-      }
-      return pixmap;
+      // Made anew each time, as small as the caller keeps it: the window
+      // manager's sizes are asked for once, and copying a title bar's icon
+      // costs next to nothing beside drawing it.
+      const QImage image(reinterpret_cast<const uchar*>(icon->pixels), icon->side, icon->side,
+                         icon->side * 4, QImage::Format_ARGB32_Premultiplied);
+      return QPixmap::fromImage(image);
     }
     // The SVG engine's own answer at a device pixel ratio of 1 is what it
     // gives this engine's caller.
@@ -77,7 +75,6 @@ class PrerenderedIconEngine : public QIconEngine {
   std::span<const PrerenderedIcon> drawn_;
   QString svgFile_;
   std::optional<QIcon> svg_;
-  std::map<int, QPixmap> pixmaps_;
 };
 
 }  // namespace

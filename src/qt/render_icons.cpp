@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,11 +28,17 @@ bool Fail(const std::string& why) {
   return false;
 }
 
-// Writes one icon's table; false when it could not be drawn.
-bool WriteIcon(std::FILE* out, const std::string& name, const QString& file) {
+// One icon drawn at one size.
+struct Drawn {
+  std::string name;
+  int side;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Draws an icon at every size; false when it could not be drawn.
+bool DrawIcon(const std::string& name, const QString& file, std::vector<Drawn>& drawn) {
   if (!QFile::exists(file)) return Fail("no file " + file.toStdString());
   const QIcon icon(file);
-  std::vector<std::string> tables;
   for (const int side : mirexa::kPrerenderedIconSides) {
     // The engine's own drawing at this size, as QIcon::pixmap gives it at a
     // device pixel ratio of 1.
@@ -41,21 +48,34 @@ bool WriteIcon(std::FILE* out, const std::string& name, const QString& file) {
                   " pixels (are Qt's SVG plug-ins, libqt6svg6, installed?)");
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
       return Fail("unexpected pixel format of " + file.toStdString());
-    const std::string table = "k" + name + std::to_string(side);
-    std::fprintf(out, "const std::uint32_t %s[] = {", table.c_str());
+    Drawn one{name, side, {}};
     for (int y = 0; y < side; ++y) {
       const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-      for (int x = 0; x < side; ++x)
-        std::fprintf(out, "%s0x%08xu,", (y * side + x) % 8 == 0 ? "\n  " : " ", line[x]);
+      one.pixels.insert(one.pixels.end(), line, line + side);
     }
-    std::fprintf(out, "\n};\n\n");
-    tables.push_back(table);
+    drawn.push_back(std::move(one));
   }
-  std::fprintf(out, "const PrerenderedIcon k%sImages[] = {", name.c_str());
-  for (std::size_t i = 0; i < tables.size(); ++i)
-    std::fprintf(out, "\n  {%d, %s},", mirexa::kPrerenderedIconSides[i], tables[i].c_str());
-  std::fprintf(out, "\n};\n\n");
   return true;
+}
+
+// The sizes shown at a scale factor of 1 (the title bar's and the window
+// manager's) are kept together, apart from the others, so that the pages
+// the program reads at that scale hold little else.
+bool UsualSide(int side) { return side == 16 || side == 32 || side == 64 || side == 128; }
+
+// Writes the pixels of one group into one table; each icon's place in it
+// goes into `offsets`.
+void WriteGroup(std::FILE* out, const char* table, const std::vector<Drawn>& drawn, bool usual,
+                std::vector<std::size_t>& offsets) {
+  std::fprintf(out, "const std::uint32_t %s[] = {", table);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (UsualSide(drawn[i].side) != usual) continue;
+    offsets[i] = at;
+    for (const std::uint32_t pixel : drawn[i].pixels)
+      std::fprintf(out, "%s0x%08xu,", at++ % 8 == 0 ? "\n  " : " ", pixel);
+  }
+  std::fprintf(out, "\n};\n\n");
 }
 
 }  // namespace
@@ -82,6 +102,7 @@ int main(int argc, char** argv) {
                "#include \"qt/program_icons.h\"\n\n"
                "namespace mirexa {\n\nnamespace {\n\n");
   std::vector<std::string> names;
+  std::vector<Drawn> drawn;
   bool ok = true;
   for (int i = 2; i < argc && ok; ++i) {
     const std::string word = argv[i];
@@ -91,7 +112,18 @@ int main(int argc, char** argv) {
       break;
     }
     names.push_back(word.substr(0, equals));
-    ok = WriteIcon(out, names.back(), QString::fromLocal8Bit(word.substr(equals + 1).c_str()));
+    ok = DrawIcon(names.back(), QString::fromLocal8Bit(word.substr(equals + 1).c_str()), drawn);
+  }
+  std::vector<std::size_t> offsets(drawn.size());
+  WriteGroup(out, "kUsualPixels", drawn, true, offsets);
+  WriteGroup(out, "kOtherPixels", drawn, false, offsets);
+  for (const std::string& name : names) {
+    std::fprintf(out, "const PrerenderedIcon k%sImages[] = {", name.c_str());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      if (drawn[i].name == name)
+        std::fprintf(out, "\n  {%d, %s + %zu},", drawn[i].side,
+                     UsualSide(drawn[i].side) ? "kUsualPixels" : "kOtherPixels", offsets[i]);
+    std::fprintf(out, "\n};\n\n");
   }
   std::fprintf(out, "}  // namespace\n\n");
   for (const std::string& name : names)
