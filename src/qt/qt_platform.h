@@ -8,7 +8,9 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "app/window_order.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "qt/file_watch.h"
 
 class QAction;
 class QMdiArea;
@@ -41,6 +44,13 @@ class QtPlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                    GlossaryDiff& diff) override;
+  DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
+                              std::span<const VersionRow> rows, int& chosen) override;
+  void WatchFiles(std::span<const std::string> paths) override;
+  // What the watch calls once changes of the watched files settled.
+  void SetFilesChanged(std::function<void()> changed);
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
@@ -104,6 +114,8 @@ class QtPlatform : public Platform {
   QIcon documentIcon_;
   // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
   QPointer<QObject> keyGuard_;
+  std::unique_ptr<FileWatch> watch_;
+  std::function<void()> filesChanged_;
 };
 
 }  // namespace mirexa
