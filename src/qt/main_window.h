@@ -12,6 +12,7 @@
 #include <QVector>
 #include <span>
 
+#include "qt/program_icons.h"
 #include "resources/command_table.h"
 
 class QActionGroup;
@@ -37,10 +38,6 @@ QList<QKeySequence> KeysOf(const CommandKey& key);
 // second sequence of a character key (the one with Shift) where another
 // command's key names it.
 QList<QKeySequence> ShortcutsOf(const CommandEntry& command, std::span<const CommandEntry> table);
-
-// Icon 100 (the frame) and icon 101 (a document).
-QIcon FrameIcon();
-QIcon DocumentIcon();
 
 // Arrangement of an MDI area's children, as the Window menu asks for it,
 // in the rectangles of app/window_layout.h. Tiling and cascading leave
