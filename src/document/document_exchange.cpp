@@ -76,14 +76,19 @@ void DocumentWindow::ImportFile() {
     return;
   }
 
+  RunImport(import, path, "Import", fail);
+}
+
+bool DocumentWindow::RunImport(TableImport& import, std::string_view source, const char* stepName,
+                               const std::function<void(std::string_view)>& fail) {
   RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
-  if (GetPlatform().ImportPreviewDialog(Element(), path, import, choice) != IdOk) return;
+  if (GetPlatform().ImportPreviewDialog(Element(), source, import, choice) != IdOk) return false;
   // The header box may have changed the preview: what OK applies is the
   // one shown last.
   const ImportPreview& preview = import.Preview();
   if (preview.outOfMemory) {
     fail(MemoryMessage);
-    return;
+    return false;
   }
 
   // As after a merge: the entry that was current stays current.
@@ -94,12 +99,14 @@ void DocumentWindow::ImportFile() {
     change = ApplyImport(preview, choice, glossary);
     return !change.Empty();
   });
-  if (!imported) return;
+  if (!imported) return false;
   KeepEntryCurrent(current.View());
+  const bool added = !change.added.Empty();
   // Undone, the import takes out what it put in and puts back what it
   // replaced: one step however many rows it brought.
-  RecordStep(EntryEdit("Import", std::move(change.added), std::move(change.removed)), indexBefore);
+  RecordStep(EntryEdit(stepName, std::move(change.added), std::move(change.removed)), indexBefore);
   if (WindowElement* element = Element()) element->Invalidate(true);
+  return added;
 }
 
 void DocumentWindow::ExportFile() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "document/command_availability.h"
 #include "document/document_frame.h"
@@ -145,13 +146,37 @@ void DocumentWindow::SetList(std::unique_ptr<EntryList> list) {
 EntryLine DocumentWindow::GetLine(int row) { return EntryLine(view_.LineAt(row)); }
 
 void DocumentWindow::SetCurrentRow(int row) {
+  // The rows lit beyond the current one go dark again: all of them are drawn.
+  const bool wide = !view_.SelectionIsCurrentRow();
   StringListView::SetCurrentRow(row);
   view_.SetCurrentRow(CurrentRow());
+  if (wide) RedrawList();
 }
 
 void DocumentWindow::SetTopAndCurrentRow(int row) {
   StringListView::SetTopAndCurrentRow(row);
   view_.SetCurrentRow(CurrentRow());
+}
+
+void DocumentWindow::SelectRow(int row, RowSelecting how) {
+  if (how == RowSelecting::Only || RowCount() == 0) {
+    SetCurrentRow(row);
+    return;
+  }
+  view_.SelectRow(row, how == RowSelecting::Extend ? EntryView::Selecting::Extend
+                                                   : EntryView::Selecting::Toggle);
+  ShowSelection();
+}
+
+void DocumentWindow::SelectAllShown() {
+  if (OwnedList() == nullptr || RowCount() == 0) return;
+  view_.SelectAllRows();
+  ShowSelection();
+}
+
+void DocumentWindow::ShowSelection() {
+  if (view_.RowCount() > 0) currentRow_ = std::clamp(view_.CurrentRow(), 0, LastRow());
+  RedrawList();
 }
 
 void DocumentWindow::ShowRows() {
@@ -399,6 +424,14 @@ void DocumentWindow::DeleteEntry() {
   if (list == nullptr || RowCount() == 0) return;
   const int index = MapToSource(CurrentRow());
   if (index < 0) return;
+  if (view_.SelectedCount() > 1) {
+    LineBatch lines = view_.SelectedEntries();
+    const std::string question = "Delete " + std::to_string(lines.Count()) + " entries?";
+    if (GetPlatform().AppMessageBox(Element(), question, Names().ExeName, MbQuestionYesNo) != IdYes)
+      return;
+    RemoveLines(std::move(lines), "Delete");
+    return;
+  }
 
   EntryFields fields;
   LineToFields(list->LineAt(index), fields);
@@ -414,11 +447,30 @@ void DocumentWindow::DeleteEntry() {
   RecordStep(std::move(step), index);
 }
 
-void DocumentWindow::Undo() { ShowHistoryStep(document_.Undo()); }
+void DocumentWindow::RemoveLines(LineBatch lines, const char* name) {
+  const int index = MapToSource(CurrentRow());
+  EntryEdit step(name, std::move(lines), {});
+  // The current row keeps its place, now showing the entry after the ones
+  // that went, as after the Delete of one.
+  if (document_.Apply(step) != EditResult::Applied) return;
+  if (filterOpen_) NotifyFilter(false);
+  RecordStep(std::move(step), index);
+  RedrawList();
+}
 
-void DocumentWindow::Redo() { ShowHistoryStep(document_.Redo()); }
+void DocumentWindow::Undo() {
+  const std::optional<int> index = document_.Undo();
+  const EntryEdit* done = History().NextRedo();
+  ShowHistoryStep(index, index.has_value() && done != nullptr ? &done->Removed() : nullptr);
+}
 
-void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
+void DocumentWindow::Redo() {
+  const std::optional<int> index = document_.Redo();
+  const EntryEdit* done = History().NextUndo();
+  ShowHistoryStep(index, index.has_value() && done != nullptr ? &done->Removed() : nullptr);
+}
+
+void DocumentWindow::ShowHistoryStep(std::optional<int> index, const LineBatch* putIn) {
   const EntryList* list = OwnedList();
   if (!index.has_value() || list == nullptr) return;
   if (list->LineCount() > 0) {
@@ -426,6 +478,11 @@ void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
     ShowEditedEntry(std::clamp(*index, 0, list->LineCount() - 1));
   } else if (filterOpen_) {
     NotifyFilter(false);
+  }
+  // The entries that a step of several put back are selected again.
+  if (putIn != nullptr && putIn->Count() > 1) {
+    view_.SelectLines(*putIn);
+    ShowSelection();
   }
   // The mark follows the history: set exactly while the list differs from
   // the file's state.
@@ -616,6 +673,18 @@ bool DocumentWindow::HandleCommand(CommandId commandId) {
       return true;
     case CmdDelete:
       DeleteEntry();
+      return true;
+    case CmdCut:
+      CutEntries();
+      return true;
+    case CmdCopy:
+      CopyEntries();
+      return true;
+    case CmdPaste:
+      PasteEntries();
+      return true;
+    case CmdSelectAllShown:
+      SelectAllShown();
       return true;
     case CmdFindKey:
       FindKey();

@@ -6,25 +6,32 @@
 
 namespace mirexa {
 
-bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
+namespace {
+
+// The table of `count` lines, `lineAt` giving each; the header row always
+// or only where the line column needs it.
+template <typename LineAt>
+bool WriteTable(int count, const LineAt& lineAt, TableFormat format, bool alwaysHeader,
+                std::string& out) {
   TextConverter converter;
   out.clear();
   // A row is about as long as its line; a little more where there are quotes.
-  out.reserve(static_cast<std::size_t>(list.LineCount()) * 64 + 32);
+  out.reserve(static_cast<std::size_t>(count) * 64 + 32);
 
   // Only a line that its key and description give back travels in them.
   bool lineColumn = false;
-  for (int i = 0; i < list.LineCount() && !lineColumn; ++i)
-    lineColumn = !InColumnLayout(list.LineAt(i));
+  for (int i = 0; i < count && !lineColumn; ++i) lineColumn = !InColumnLayout(lineAt(i));
 
-  AppendField(out, "key", format);
-  AppendDelimiter(out, format);
-  AppendField(out, "description", format);
-  if (lineColumn) {
+  if (alwaysHeader || lineColumn) {
+    AppendField(out, "key", format);
     AppendDelimiter(out, format);
-    AppendField(out, "line", format);
+    AppendField(out, "description", format);
+    if (lineColumn) {
+      AppendDelimiter(out, format);
+      AppendField(out, "line", format);
+    }
+    EndRow(out);
   }
-  EndRow(out);
 
   bool ok = true;
   std::string text;
@@ -41,8 +48,8 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
       converter.ToUtf8(value, text);
     AppendField(out, text, format);
   };
-  for (int i = 0; i < list.LineCount(); ++i) {
-    const std::string_view line = list.LineAt(i);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view line = lineAt(i);
     if (!lineColumn || InColumnLayout(line)) {
       // The key and the whole description, which import makes this line of.
       const LineFieldViews fields = FieldsOfLine(line);
@@ -59,6 +66,18 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
     EndRow(out);
   }
   return ok;
+}
+
+}  // namespace
+
+bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
+  return WriteTable(
+      list.LineCount(), [&list](int i) { return list.LineAt(i); }, format, true, out);
+}
+
+bool ClipboardTableBytes(const LineBatch& lines, std::string& out) {
+  return WriteTable(
+      lines.Count(), [&lines](int i) { return lines.At(i); }, TableFormat::Tsv, false, out);
 }
 
 }  // namespace mirexa

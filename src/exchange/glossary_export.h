@@ -12,6 +12,7 @@
 #include <string>
 
 #include "entry/entry_list.h"
+#include "entry/line_batch.h"
 #include "exchange/table_text.h"
 
 namespace mirexa {
@@ -20,5 +21,11 @@ namespace mirexa {
 // when the system offers no conversion from Windows-1252 and a line needs
 // one (`out` is then incomplete).
 bool ExportBytes(const EntryList& list, TableFormat format, std::string& out);
+
+// The text that Copy puts on the clipboard for other programs: the rows of
+// `lines` as a TSV export has them, without the header row that a
+// spreadsheet would take for an entry, unless some line needs the line
+// column (which import reads only under its header).
+bool ClipboardTableBytes(const LineBatch& lines, std::string& out);
 
 }  // namespace mirexa

@@ -194,6 +194,25 @@ class PreviewBuilder {
     }
   }
 
+  // An entry line taken whole (Windows-1252 bytes, as a glossary holds them).
+  void WholeLine(int number, std::string_view text) {
+    ImportRow& out = preview_.rows.emplace_back();
+    out.number = number;
+    out.whole = true;
+    if (text.find('\x1A') != std::string_view::npos)
+      out.reason = RejectReason::LineEnd;
+    else if (text.size() > static_cast<std::size_t>(MaxLineLength))
+      out.reason = RejectReason::LineTooLong;
+    if (out.reason != RejectReason::None) {
+      out.group = ImportGroup::Rejected;
+      out.description = Shown(text);
+      return;
+    }
+    out.line.assign(text);
+    out.group = GroupOf(out.line);
+    if (out.group != ImportGroup::Present) AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
+  }
+
   void Finish() {
     DropRepeatedRows();
     for (const ImportRow& row : preview_.rows) ++preview_.counts[static_cast<int>(row.group)];
@@ -462,6 +481,41 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
       !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
   builder.Finish();
   return preview;
+}
+
+ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
+  ImportPreview preview;
+  preview.entryLines = true;
+  preview.format = TableFormat::Tsv;
+  preview.encoding = TextEncoding::Windows1252;
+  TextConverter converter;
+  preview.rows.reserve(LineEndCount(bytes) + 1);
+  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry);
+  int number = 0;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // CR LF ends a line, and so does a CR or an LF alone, as in a file.
+    std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(at, end - at);
+    ++number;
+    if (line.empty())
+      ++preview.blankRows;
+    else
+      builder.WholeLine(number, line);
+    at = end;
+    if (at < bytes.size())
+      at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2U : 1U;
+  }
+  builder.Finish();
+  return preview;
+}
+
+TableImport::TableImport(std::string_view bytes, const EntryList& glossary)
+    : bytes_(bytes), glossary_(glossary), preview_(PreviewLines(bytes, glossary)) {}
+
+TableImport TableImport::OfLines(std::string_view bytes, const EntryList& glossary) {
+  return TableImport(bytes, glossary);
 }
 
 TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> format,

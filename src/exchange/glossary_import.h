@@ -109,6 +109,9 @@ struct ImportPreview {
   std::array<int, ImportGroupCount> counts{};
   std::array<ImportOutcome, RepeatedKeyChoiceCount> outcomes{};
   bool outOfMemory = false;  // the table could not be read to its end
+  // The rows are entry lines (the program's own clipboard format), not a
+  // table: each taken whole, with no header.
+  bool entryLines = false;
   // The text is not ASCII and the system offers no conversion for it: the
   // preview cannot be trusted and nothing should be imported.
   bool noConverter = false;
@@ -127,12 +130,21 @@ struct ImportPreview {
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
                             const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
 
+// What putting in entry lines would do: `bytes` are lines as a glossary
+// file holds them (Windows-1252 bytes, each ended by CR LF, or a CR or an
+// LF alone), every line a row taken whole (a line with a Ctrl-Z or longer
+// than 255 bytes is rejected), an empty one passed over as a blank row.
+// The groups and outcomes are those of a table's. Changes nothing.
+ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary);
+
 // One import while its preview is shown: the table's bytes (which must
 // outlive it), the format its name asks for, the glossary (unchanged while
 // this lives), and the preview under the user's choice of header row.
 class TableImport {
  public:
   TableImport(std::string_view bytes, std::optional<TableFormat> format, const EntryList& glossary);
+  // The same for entry lines (PreviewLines), which have no header row.
+  static TableImport OfLines(std::string_view bytes, const EntryList& glossary);
 
   const ImportPreview& Preview() const { return preview_; }
   // Takes the first row as a header or as a row; the preview is worked out
@@ -140,6 +152,8 @@ class TableImport {
   void SetHeader(bool header);
 
  private:
+  TableImport(std::string_view bytes, const EntryList& glossary);
+
   std::string_view bytes_;
   std::optional<TableFormat> format_;
   const EntryList& glossary_;

@@ -53,6 +53,8 @@ inline constexpr BoxStyle MbStopYesNo{20};    // stop icon, Yes / No (the "Appli
 inline constexpr BoxStyle MbQuestion{35};     // question icon, Yes / No / Cancel
 inline constexpr BoxStyle MbExclamation{48};  // exclamation icon, OK
 inline constexpr BoxStyle MbInformation{64};  // information icon, OK
+// Question icon, Yes / No with Yes the default (MB_YESNO | MB_ICONQUESTION).
+inline constexpr BoxStyle MbQuestionYesNo{36};
 // Question icon, Yes / No with No the default (MB_YESNO | MB_ICONQUESTION |
 // MB_DEFBUTTON2): a question whose careless Return must not do harm.
 inline constexpr BoxStyle MbQuestionYesNoNoDefault{292};
@@ -194,6 +196,20 @@ struct TransferField {
   int size;
 };
 
+// The MIME type of the entry lines that Copy puts on the clipboard.
+inline constexpr std::string_view EntryLinesMimeType = "application/x-mirexa-lines";
+
+// What the clipboard holds, as far as the program can read it.
+struct ClipboardContent {
+  // The program's own entry lines (EntryLinesMimeType): each line's bytes
+  // and CR LF, exactly as they were copied.
+  bool hasLines = false;
+  std::string lines;
+  // Plain text of any program, as its bytes (UTF-8 from most programs).
+  bool hasText = false;
+  std::string text;
+};
+
 // Ids of the MDI area's arrangement requests.
 enum class MdiArrangement { TileHorizontal, TileVertical, Cascade, ArrangeIcons };
 
@@ -243,6 +259,16 @@ class Platform {
                                            TableImport& /*import*/, RepeatedKeyChoice& /*choice*/) {
     return IdCancel;
   }
+
+  // The clipboard. SetClipboard puts `lines` (EntryLinesMimeType) and `text`
+  // (plain text, UTF-8) there together, in place of what it held; false when
+  // the clipboard could not take them. ClipboardReadable says whether it
+  // holds the program's lines or text that is not empty (cheap: called in
+  // every idle pass); ReadClipboard gives what it holds. A platform without
+  // a clipboard takes nothing and holds nothing.
+  virtual bool SetClipboard(std::string_view /*lines*/, std::string_view /*text*/) { return false; }
+  virtual bool ClipboardReadable() const { return false; }
+  virtual ClipboardContent ReadClipboard() const { return {}; }
 
   // Enables or greys the menu item (and its accelerator) with this command id.
   virtual void SetCommandEnabled(CommandId commandId, bool enabled) = 0;
