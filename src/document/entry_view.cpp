@@ -117,7 +117,8 @@ void EntryView::SelectRow(int row, Selecting how) {
     const int anchor = MapToSource(from);
     selected_.assign(lines, 0);
     selectedCount_ = 0;
-    for (int r = std::min(from, row); r <= std::max(from, row); ++r) MarkEntry(MapToSource(r), true);
+    for (int r = std::min(from, row); r <= std::max(from, row); ++r)
+      MarkEntry(MapToSource(r), true);
     anchor_ = anchor;
   } else {
     if (single_) {
@@ -154,20 +155,15 @@ void EntryView::SelectLines(const LineBatch& lines) {
   if (list == nullptr) return;
   selected_.assign(static_cast<std::size_t>(list->LineCount()), 0);
   selectedCount_ = 0;
-  int first = -1;
   for (int i = 0; i < lines.Count(); ++i) {
     const LocateResult where = list->LocateLine(lines.At(i));
-    if (!where.found || MapFromSource(where.index) < 0) continue;
-    MarkEntry(where.index, true);
-    const int row = MapFromSource(where.index);
-    if (first < 0 || row < first) first = row;
+    if (where.found && MapFromSource(where.index) >= 0) MarkEntry(where.index, true);
   }
-  if (first < 0) {
+  if (selectedCount_ == 0) {
     Collapse();
     return;
   }
   single_ = false;
-  if (!IsRowSelected(currentRow_)) currentRow_ = first;
   anchor_ = CurrentEntry();
 }
 

@@ -100,8 +100,7 @@ class EntryView final : private DocumentListener {
   // Selects every shown row; the current row stays.
   void SelectAllRows();
   // Selects the shown entries among `lines` (and nothing else); the current
-  // row stays where it is one of them, else the first of them becomes
-  // current. With none of them shown, the current row alone.
+  // row stays where it is. With none of them shown, the current row alone.
   void SelectLines(const LineBatch& lines);
   // True when `row` is selected.
   bool IsRowSelected(int row) const;

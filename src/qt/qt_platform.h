@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/window_order.h"
@@ -39,6 +40,14 @@ class QtPlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+
+  // The clipboard is the desktop's (QClipboard): the entry lines under
+  // their own MIME type beside the text; whether it holds something to
+  // read is worked out once after each change of its content, which
+  // QClipboard signals (qt_clipboard.cpp).
+  bool SetClipboard(std::string_view lines, std::string_view text) override;
+  bool ClipboardReadable() const override;
+  ClipboardContent ReadClipboard() const override;
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
@@ -98,6 +107,10 @@ class QtPlatform : public Platform {
   QIcon documentIcon_;
   // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
   QPointer<QObject> keyGuard_;
+  // Whether the clipboard holds something to read: -1 until it is looked
+  // at after a change, then 0 or 1; the watcher hears of the changes.
+  mutable int clipboardReadable_ = -1;
+  mutable std::unique_ptr<QObject> clipboardWatcher_;
 };
 
 }  // namespace mirexa

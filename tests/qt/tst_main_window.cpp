@@ -307,7 +307,12 @@ void MainWindowTest::menuBarIsMenu100() {
         {"&Delete\tDel", 112},
         {nullptr, 0},
         {"&Undo", 300},
-        {"&Redo", 301}}},
+        {"&Redo", 301},
+        {nullptr, 0},
+        {"Cu&t\tCtrl+X", 350},
+        {"C&opy\tCtrl+C", 351},
+        {"&Paste\tCtrl+V", 352},
+        {"Select a&ll shown", 353}}},
       {"&Search",
        {{"&Find Key...\tCtrl+F", 120},
         {"Find De&scription\tCtrl+S", 123},
@@ -423,6 +428,13 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
       {QKeySequence(Qt::CTRL | Qt::Key_Z), 300},
       {QKeySequence(Qt::CTRL | Qt::Key_Y), 301},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 301},
+      // The clipboard's keys, Ctrl with a letter and the classic ones.
+      {QKeySequence(Qt::CTRL | Qt::Key_X), 350},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 350},
+      {QKeySequence(Qt::CTRL | Qt::Key_C), 351},
+      {QKeySequence(Qt::CTRL | Qt::Key_Insert), 351},
+      {QKeySequence(Qt::CTRL | Qt::Key_V), 352},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 352},
   };
   // Every key is bound exactly once, to its command's action.
   QMap<QKeySequence, int> bound;
