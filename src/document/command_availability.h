@@ -18,13 +18,13 @@ class EditHistory;
 
 // What the commands' states depend on.
 struct CommandState {
-  int documents = 0;      // the frame's document windows
-  bool active = false;    // one of them is active; the fields below are its own
-  bool list = false;      // it has an entry list
-  int lines = 0;          // the entries of that list
-  int rows = 0;           // the entries it shows (a filter may show fewer)
-  bool searched = false;  // it has a search to repeat
-  bool clipboard = false; // the clipboard holds something that Paste could read
+  int documents = 0;       // the frame's document windows
+  bool active = false;     // one of them is active; the fields below are its own
+  bool list = false;       // it has an entry list
+  int lines = 0;           // the entries of that list
+  int rows = 0;            // the entries it shows (a filter may show fewer)
+  bool searched = false;   // it has a search to repeat
+  bool clipboard = false;  // the clipboard holds something that Paste could read
   const EditHistory* history = nullptr;
 };
 
