@@ -448,11 +448,15 @@ void DocumentWindow::DeleteEntry() {
 }
 
 void DocumentWindow::RemoveLines(LineBatch lines, const char* name) {
+  const EntryList* list = OwnedList();
+  if (list == nullptr || lines.Empty()) return;
   const int index = MapToSource(CurrentRow());
+  const int first = list->LocateLine(lines.At(0)).index;
   EntryEdit step(name, std::move(lines), {});
-  // The current row keeps its place, now showing the entry after the ones
-  // that went, as after the Delete of one.
   if (document_.Apply(step) != EditResult::Applied) return;
+  // The entry that followed the first of them takes its place, as after
+  // the Delete of one.
+  SetCurrentRow(view_.RowAtOrAfter(first));
   if (filterOpen_) NotifyFilter(false);
   RecordStep(std::move(step), index);
   RedrawList();

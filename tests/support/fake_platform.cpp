@@ -87,6 +87,13 @@ DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string
   return answer.result;
 }
 
+bool FakePlatform::SetClipboard(std::string_view lines, std::string_view text) {
+  ++clipboardWrites;
+  if (failClipboard) return false;
+  clipboard = ClipboardContent{true, std::string(lines), true, std::string(text)};
+  return true;
+}
+
 void FakePlatform::SetCommandItem(CommandId commandId, std::string_view text, bool enabled) {
   commandTexts[commandId] = std::string(text);
   commandEnabled[commandId] = enabled;
