@@ -136,7 +136,8 @@ TEST_F(ClipboardTest, PasteReadsASpreadsheetsTextAsImportReadsATable) {
     HoldText(c.text);
     AcceptPreview();
     document.HandleCommand(CmdPaste);
-    EXPECT_EQ(Lines(document), (std::vector<std::string>{A, Line("D", "FOUR"), Line("E", "caf\xE9")}));
+    EXPECT_EQ(Lines(document),
+              (std::vector<std::string>{A, Line("D", "FOUR"), Line("E", "caf\xE9")}));
     EXPECT_EQ(document.History().Count(), 1);
   }
 }
@@ -187,7 +188,8 @@ TEST_F(ClipboardTest, PasteFillsTheGlossaryToItsCapacityAndNoMore) {
   lines.reserve(MaxEntryLines - 1);
   for (int i = 0; i < MaxEntryLines - 1; ++i) lines.push_back(Line("K" + std::to_string(i), "X"));
   DocumentWindow& document = DocumentWith(lines);
-  platform.clipboard = {true, FileOf({Line("Z1", "A"), Line("Z2", "B"), Line("Z3", "C")}), false, {}};
+  platform.clipboard = {
+      true, FileOf({Line("Z1", "A"), Line("Z2", "B"), Line("Z3", "C")}), false, {}};
   AcceptPreview();
   document.HandleCommand(CmdPaste);
   ASSERT_EQ(platform.importPreviews.size(), 1u);
