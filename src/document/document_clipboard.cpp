@@ -50,12 +50,17 @@ LineBatch DocumentWindow::EntriesToCopy() const {
 }
 
 bool DocumentWindow::PutOnClipboard(const LineBatch& lines) {
-  std::string text;
-  if (!ClipboardTableBytes(lines, text)) {
+  if (!CanWriteClipboardText(lines)) {
     GetPlatform().AppMessageBox(Element(), NoConverterMessage, Names().ExeName, MbStop);
     return false;
   }
-  if (!GetPlatform().SetClipboard(LineBytes(lines), text)) {
+  // The text for other programs is made when one asks for it.
+  auto text = [copied = lines] {
+    std::string table;
+    ClipboardTableBytes(copied, table);
+    return table;
+  };
+  if (!GetPlatform().SetClipboard(LineBytes(lines), std::move(text))) {
     GetPlatform().AppMessageBox(Element(), ClipboardFailedMessage, Names().ExeName, MbStop);
     return false;
   }

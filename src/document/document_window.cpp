@@ -452,6 +452,9 @@ void DocumentWindow::RemoveLines(LineBatch lines, const char* name) {
   if (list == nullptr || lines.Empty()) return;
   const int index = MapToSource(CurrentRow());
   const int first = list->LocateLine(lines.At(0)).index;
+  // The lines are the selection: it goes with them, and the view need not
+  // follow it through the change.
+  view_.SetCurrentRow(view_.CurrentRow());
   EntryEdit step(name, std::move(lines), {});
   if (document_.Apply(step) != EditResult::Applied) return;
   // The entry that followed the first of them takes its place, as after

@@ -153,12 +153,8 @@ void EntryView::SelectAllRows() {
 void EntryView::SelectLines(const LineBatch& lines) {
   const EntryList* list = document_.List();
   if (list == nullptr) return;
-  selected_.assign(static_cast<std::size_t>(list->LineCount()), 0);
-  selectedCount_ = 0;
-  for (int i = 0; i < lines.Count(); ++i) {
-    const LocateResult where = list->LocateLine(lines.At(i));
-    if (where.found && MapFromSource(where.index) >= 0) MarkEntry(where.index, true);
-  }
+  MarkLines(lines);
+  DropHiddenFromSelection(false);
   if (selectedCount_ == 0) {
     Collapse();
     return;
@@ -196,16 +192,31 @@ LineBatch EntryView::SelectedEntries() const {
   lines.Reserve(static_cast<std::size_t>(selectedCount_), bytes);
   // In list order, which is the batch's: each line goes on at the end.
   for (std::size_t i = 0; i < selected_.size(); ++i)
-    if (selected_[i] != 0) lines.Add(list->LineAt(static_cast<int>(i)));
+    if (selected_[i] != 0) lines.AddInOrder(list->LineAt(static_cast<int>(i)));
   return lines;
 }
 
-void EntryView::DropHiddenFromSelection() {
-  if (single_) return;
+void EntryView::MarkLines(const LineBatch& lines) {
+  const EntryList& list = *document_.List();
+  selected_.assign(static_cast<std::size_t>(list.LineCount()), 0);
+  selectedCount_ = 0;
+  // Both the lines and the list ascend: one walk down the two finds them.
+  const int count = lines.Count();
+  for (int i = 0, at = 0; i < count && at < list.LineCount();) {
+    const int c = CompareLines(lines.At(i), list.LineAt(at));
+    if (c == 0) MarkEntry(at, true);
+    if (c <= 0) ++i;
+    if (c >= 0) ++at;
+  }
+}
+
+void EntryView::DropHiddenFromSelection(bool collapse) {
+  if (single_ && collapse) return;
   if (!Identity()) {
     for (std::size_t i = 0; i < selected_.size(); ++i)
       if (selected_[i] != 0 && rowOf_[i] < 0) MarkEntry(static_cast<int>(i), false);
   }
+  if (!collapse) return;
   if (selectedCount_ == 0) {
     Collapse();
     return;
@@ -234,17 +245,7 @@ void EntryView::EntriesChanged() {
   // Where the entry is gone or hidden, the row it stood on stays current.
   currentRow_ = ClampRow(row >= 0 ? row : currentRow_);
   if (!single_) {
-    // Both the saved lines and the list ascend: one walk down the two finds
-    // the selected entries that are still there.
-    selected_.assign(static_cast<std::size_t>(list.LineCount()), 0);
-    selectedCount_ = 0;
-    const int saved = savedSelection_.Count();
-    for (int i = 0, at = 0; i < saved && at < list.LineCount();) {
-      const int c = CompareLines(savedSelection_.At(i), list.LineAt(at));
-      if (c == 0) MarkEntry(at, true);
-      if (c <= 0) ++i;
-      if (c >= 0) ++at;
-    }
+    MarkLines(savedSelection_);
     savedSelection_ = LineBatch();
     anchor_ = -1;
     if (savedAnchorValid_) {

@@ -132,8 +132,11 @@ class EntryView final : private DocumentListener {
   int ClampRow(int row) const;
   // The selection becomes the current row alone.
   void Collapse();
-  // After new rows from the same list: hidden entries leave the selection.
-  void DropHiddenFromSelection();
+  // After new rows from the same list: hidden entries leave the selection
+  // (and, with `collapse`, an empty selection becomes the current row alone).
+  void DropHiddenFromSelection(bool collapse = true);
+  // Marks the entries of the list that `lines` hold, and only them.
+  void MarkLines(const LineBatch& lines);
   void MarkEntry(int index, bool on);
 
   Document& document_;

@@ -1,6 +1,8 @@
 // Writing the export table.
 #include "exchange/glossary_export.h"
 
+#include <vector>
+
 #include "exchange/glossary_import.h"
 #include "exchange/text_encoding.h"
 
@@ -19,8 +21,12 @@ bool WriteTable(int count, const LineAt& lineAt, TableFormat format, bool always
   out.reserve(static_cast<std::size_t>(count) * 64 + 32);
 
   // Only a line that its key and description give back travels in them.
+  std::vector<char> inLayout(static_cast<std::size_t>(count));
   bool lineColumn = false;
-  for (int i = 0; i < count && !lineColumn; ++i) lineColumn = !InColumnLayout(lineAt(i));
+  for (int i = 0; i < count; ++i) {
+    inLayout[static_cast<std::size_t>(i)] = InColumnLayout(lineAt(i)) ? 1 : 0;
+    if (inLayout[static_cast<std::size_t>(i)] == 0) lineColumn = true;
+  }
 
   if (alwaysHeader || lineColumn) {
     AppendField(out, "key", format);
@@ -50,7 +56,7 @@ bool WriteTable(int count, const LineAt& lineAt, TableFormat format, bool always
   };
   for (int i = 0; i < count; ++i) {
     const std::string_view line = lineAt(i);
-    if (!lineColumn || InColumnLayout(line)) {
+    if (inLayout[static_cast<std::size_t>(i)] != 0) {
       // The key and the whole description, which import makes this line of.
       const LineFieldViews fields = FieldsOfLine(line);
       field(fields.key, false);
@@ -78,6 +84,13 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out) {
 bool ClipboardTableBytes(const LineBatch& lines, std::string& out) {
   return WriteTable(
       lines.Count(), [&lines](int i) { return lines.At(i); }, TableFormat::Tsv, false, out);
+}
+
+bool CanWriteClipboardText(const LineBatch& lines) {
+  if (TextConverter().Ready()) return true;
+  for (int i = 0; i < lines.Count(); ++i)
+    if (!IsAscii(lines.At(i))) return false;
+  return true;
 }
 
 }  // namespace mirexa

@@ -27,5 +27,8 @@ bool ExportBytes(const EntryList& list, TableFormat format, std::string& out);
 // spreadsheet would take for an entry, unless some line needs the line
 // column (which import reads only under its header).
 bool ClipboardTableBytes(const LineBatch& lines, std::string& out);
+// False when ClipboardTableBytes would fail for `lines`: some line is not
+// ASCII and the system offers no conversion from Windows-1252.
+bool CanWriteClipboardText(const LineBatch& lines);
 
 }  // namespace mirexa

@@ -423,10 +423,20 @@ LineFieldViews FieldsOfLine(std::string_view line) {
 }
 
 bool InColumnLayout(std::string_view line) {
+  // LineOfFields(FieldsOfLine(line)) == line, without building the line:
+  // the fields make a line, and the line is a blank, the key, blanks up to
+  // the description's column and the description with nothing after it.
   const LineFieldViews fields = FieldsOfLine(line);
-  std::string rebuilt;
-  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
-         rebuilt == line;
+  const std::string_view key = fields.key;
+  const std::string_view description = fields.description;
+  if (key.empty() || description.empty() || key.front() == ' ') return false;
+  if (key.size() > KeyBytes || description.size() > DescriptionBytes) return false;
+  if (HasControl1252(key) || HasControl1252(description)) return false;
+  constexpr std::size_t column = DescriptionColumn - 1;
+  if (line.size() != column + description.size() || line.front() != ' ') return false;
+  for (std::size_t i = 1 + key.size(); i < column; ++i)
+    if (line[i] != ' ') return false;
+  return true;
 }
 
 std::string_view ReasonText(RejectReason reason) {
@@ -495,8 +505,15 @@ ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     // CR LF ends a line, and so does a CR or an LF alone, as in a file.
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view rest = bytes.substr(at);
+    const void* lf = std::memchr(rest.data(), '\n', rest.size());
+    const std::size_t lfAt =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data())
+                      : rest.size();
+    const void* cr = std::memchr(rest.data(), '\r', lfAt);
+    const std::size_t end =
+        at + (cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - rest.data())
+                            : lfAt);
     const std::string_view line = bytes.substr(at, end - at);
     ++number;
     if (line.empty())

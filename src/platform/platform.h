@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -260,13 +261,18 @@ class Platform {
     return IdCancel;
   }
 
-  // The clipboard. SetClipboard puts `lines` (EntryLinesMimeType) and `text`
-  // (plain text, UTF-8) there together, in place of what it held; false when
-  // the clipboard could not take them. ClipboardReadable says whether it
-  // holds the program's lines or text that is not empty (cheap: called in
-  // every idle pass); ReadClipboard gives what it holds. A platform without
-  // a clipboard takes nothing and holds nothing.
-  virtual bool SetClipboard(std::string_view /*lines*/, std::string_view /*text*/) { return false; }
+  // The clipboard. SetClipboard puts `lines` (EntryLinesMimeType) there and,
+  // beside them, the plain text (UTF-8) that `text` makes, in place of what
+  // it held; the text is made when a program first asks for it (most
+  // pastes never do), and `text` is kept as long as the clipboard holds
+  // these lines. False when the clipboard could not take them.
+  // ClipboardReadable says whether it holds the program's lines or text
+  // that is not empty (cheap: called in every idle pass); ReadClipboard
+  // gives what it holds. A platform without a clipboard takes nothing and
+  // holds nothing.
+  virtual bool SetClipboard(std::string_view /*lines*/, std::function<std::string()> /*text*/) {
+    return false;
+  }
   virtual bool ClipboardReadable() const { return false; }
   virtual ClipboardContent ReadClipboard() const { return {}; }
 

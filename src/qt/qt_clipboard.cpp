@@ -3,6 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "qt/qt_platform.h"
 
@@ -19,14 +24,47 @@ QByteArray Bytes(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The entry lines, and their text made on the first request for it.
+class EntryLinesData : public QMimeData {
+ public:
+  EntryLinesData(std::string_view lines, std::function<std::string()> text)
+      : text_(std::move(text)) {
+    setData(OwnType(), Bytes(lines));
+  }
+
+  bool hasFormat(const QString& type) const override {
+    return type == OwnType() || type == QLatin1String("text/plain") || QMimeData::hasFormat(type);
+  }
+  QStringList formats() const override {
+    return {OwnType(), QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType wanted) const override {
+    if (type == QLatin1String("text/plain") || type == QLatin1String("text/plain;charset=utf-8")) {
+      if (!made_) {
+        made_ = true;
+        const std::string text = text_ ? text_() : std::string();
+        utf8_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+      }
+      if (wanted.id() == QMetaType::QString) return QString::fromUtf8(utf8_);
+      return utf8_;
+    }
+    return QMimeData::retrieveData(type, wanted);
+  }
+
+ private:
+  std::function<std::string()> text_;
+  mutable bool made_ = false;
+  mutable QByteArray utf8_;
+};
+
 }  // namespace
 
-bool QtPlatform::SetClipboard(std::string_view lines, std::string_view text) {
+bool QtPlatform::SetClipboard(std::string_view lines, std::function<std::string()> text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) return false;
-  auto* data = new QMimeData;
-  data->setData(OwnType(), Bytes(lines));
-  data->setText(QString::fromUtf8(Bytes(text)));
+  auto* data = new EntryLinesData(lines, std::move(text));
   // The clipboard takes the data over.
   clipboard->setMimeData(data, QClipboard::Clipboard);
   clipboardReadable_ = -1;

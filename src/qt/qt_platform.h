@@ -44,8 +44,9 @@ class QtPlatform : public Platform {
   // The clipboard is the desktop's (QClipboard): the entry lines under
   // their own MIME type beside the text; whether it holds something to
   // read is worked out once after each change of its content, which
-  // QClipboard signals (qt_clipboard.cpp).
-  bool SetClipboard(std::string_view lines, std::string_view text) override;
+  // QClipboard signals (qt_clipboard.cpp). The text is made when another
+  // program asks for it.
+  bool SetClipboard(std::string_view lines, std::function<std::string()> text) override;
   bool ClipboardReadable() const override;
   ClipboardContent ReadClipboard() const override;
 

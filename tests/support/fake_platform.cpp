@@ -87,10 +87,10 @@ DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string
   return answer.result;
 }
 
-bool FakePlatform::SetClipboard(std::string_view lines, std::string_view text) {
+bool FakePlatform::SetClipboard(std::string_view lines, std::function<std::string()> text) {
   ++clipboardWrites;
   if (failClipboard) return false;
-  clipboard = ClipboardContent{true, std::string(lines), true, std::string(text)};
+  clipboard = ClipboardContent{true, std::string(lines), true, text ? text() : std::string()};
   return true;
 }
 

@@ -154,8 +154,8 @@ class FakePlatform : public Platform {
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
   // A scripted clipboard: `clipboard` is what it holds; a write replaces
-  // it, unless `failClipboard` is set.
-  bool SetClipboard(std::string_view lines, std::string_view text) override;
+  // it (the text made at once), unless `failClipboard` is set.
+  bool SetClipboard(std::string_view lines, std::function<std::string()> text) override;
   bool ClipboardReadable() const override {
     return (clipboard.hasLines && !clipboard.lines.empty()) ||
            (clipboard.hasText && !clipboard.text.empty());
