@@ -18,7 +18,9 @@
 //
 // Every input is also read as a glossary file is (lines end at CR or LF,
 // the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
-// each format then import into an empty glossary gives the same bytes.
+// each format then import into an empty glossary gives the same bytes, and
+// so do the clipboard's two forms, its text and its entry lines; the quick
+// test of the column layout agrees with building the line.
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -133,6 +135,44 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The clipboard's text and its entry lines of a glossary's lines give them
+// back in an empty glossary.
+void CheckClipboard(const std::uint8_t* data, std::size_t size) {
+  EntryList glossary;
+  ReadAsGlossary(std::string_view(reinterpret_cast<const char*>(data), size), glossary);
+  LineBatch lines;
+  std::string own;
+  bool layoutSeen = true;
+  glossary.ForEachLine([&](std::string_view line) {
+    lines.Add(line);
+    own += line;
+    own += "\r\n";
+    const LineFieldViews fields = FieldsOfLine(line);
+    std::string rebuilt;
+    const bool built = LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+                       rebuilt == line;
+    if (built != InColumnLayout(line)) layoutSeen = false;
+  });
+  if (!layoutSeen) Fail("the column layout's quick test disagrees with the line built", data, size);
+  std::string text;
+  if (!ClipboardTableBytes(lines, text)) Fail("the clipboard's text failed", data, size);
+  for (const bool fromText : {true, false}) {
+    EntryList back;
+    const ImportPreview preview =
+        fromText ? PreviewImport(text, std::nullopt, back) : PreviewLines(own, back);
+    if (preview.Count(ImportGroup::New) != glossary.LineCount())
+      Fail(fromText ? "the clipboard's text does not come back as new rows"
+                    : "the clipboard's lines do not come back as new rows",
+           data, size);
+    ApplyImport(preview, RepeatedKeyChoice::AddBeside, back);
+    if (back.LineCount() != glossary.LineCount())
+      Fail("the clipboard gives other lines back", data, size);
+    for (int i = 0; i < glossary.LineCount(); ++i)
+      if (back.LineAt(i) != glossary.LineAt(i))
+        Fail("a line comes back from the clipboard changed", data, size);
+  }
+}
+
 void Check(std::string_view bytes, std::optional<TableFormat> format, const std::uint8_t* data,
            std::size_t size) {
   EntryList glossary;
@@ -209,5 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(bytes, TableFormat::Tsv, data, size);
   Check(bytes, std::nullopt, data, size);
   CheckRoundTrip(data, size);
+  CheckClipboard(data, size);
   return 0;
 }
