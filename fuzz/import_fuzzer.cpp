@@ -149,8 +149,9 @@ void CheckClipboard(const std::uint8_t* data, std::size_t size) {
     own += "\r\n";
     const LineFieldViews fields = FieldsOfLine(line);
     std::string rebuilt;
-    const bool built = LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
-                       rebuilt == line;
+    const bool built =
+        LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+        rebuilt == line;
     if (built != InColumnLayout(line)) layoutSeen = false;
   });
   if (!layoutSeen) Fail("the column layout's quick test disagrees with the line built", data, size);
