@@ -160,7 +160,7 @@ void CheckClipboard(const std::uint8_t* data, std::size_t size) {
   for (const bool fromText : {true, false}) {
     EntryList back;
     const ImportPreview preview =
-        fromText ? PreviewImport(text, std::nullopt, back) : PreviewLines(own, back);
+        fromText ? PreviewImport(text, PastedTextFormat(text), back) : PreviewLines(own, back);
     if (preview.Count(ImportGroup::New) != glossary.LineCount())
       Fail(fromText ? "the clipboard's text does not come back as new rows"
                     : "the clipboard's lines do not come back as new rows",

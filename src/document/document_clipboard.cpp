@@ -7,6 +7,7 @@
 #include "document/document_window.h"
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
+#include "exchange/table_text.h"
 #include "system/program_names.h"
 
 namespace mirexa {
@@ -95,7 +96,7 @@ void DocumentWindow::PasteEntries() {
     return;
   }
   TableImport import = own ? TableImport::OfLines(content.lines, *list)
-                           : TableImport(content.text, std::nullopt, *list);
+                           : TableImport(content.text, PastedTextFormat(content.text), *list);
   const ImportPreview& preview = import.Preview();
   if (preview.noConverter) {
     tell(NoConverterMessage, MbStop);

@@ -123,12 +123,14 @@ TEST_F(ClipboardTest, PasteReadsASpreadsheetsTextAsImportReadsATable) {
   const struct {
     const char* what;
     std::string text;
+    std::string four = "FOUR";
   } cases[] = {
       {"tab-separated UTF-8", "D\tFOUR\r\nE\tcaf\xC3\xA9\r\n"},
       {"comma-separated", "D,FOUR\nE,caf\xC3\xA9\n"},
       {"semicolons", "D;FOUR\nE;caf\xC3\xA9\n"},
       {"Windows-1252", "D\tFOUR\nE\tcaf\xE9\n"},
       {"a header row", "Key\tDescription\nD\tFOUR\nE\tcaf\xC3\xA9"},
+      {"a tab outweighs a description's commas", "D\tFOUR, 4\nE\tcaf\xC3\xA9\n", "FOUR, 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +139,7 @@ TEST_F(ClipboardTest, PasteReadsASpreadsheetsTextAsImportReadsATable) {
     AcceptPreview();
     document.HandleCommand(CmdPaste);
     EXPECT_EQ(Lines(document),
-              (std::vector<std::string>{A, Line("D", "FOUR"), Line("E", "caf\xE9")}));
+              (std::vector<std::string>{A, Line("D", c.four), Line("E", "caf\xE9")}));
     EXPECT_EQ(document.History().Count(), 1);
   }
 }
