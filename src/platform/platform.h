@@ -224,7 +224,7 @@ class Platform {
   // names in UTF-8), entry bytes as EntryTextAsUtf8 gives them.
   // Returns the button chosen: IdOk, IdCancel, IdYes or IdNo. Bits 8-11 of
   // the style pick the default button (0 the first). Esc and the close box
-  // give IdCancel for MbQuestion, IdNo for MbStopYesNo and
+  // give IdCancel for MbQuestion, IdNo for MbStopYesNo, MbQuestionYesNo and
   // MbQuestionYesNoNoDefault, and IdOk otherwise.
   virtual DialogResult AppMessageBox(WindowElement* owner, std::string_view text,
                                      std::string_view caption, BoxStyle style) = 0;
