@@ -186,10 +186,10 @@ LineBatch EntryView::SelectedEntries() const {
     lines.Add(list->LineAt(CurrentEntry()));
     return lines;
   }
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < selected_.size(); ++i)
-    if (selected_[i] != 0) bytes += list->LineAt(static_cast<int>(i)).size() + 1;
-  lines.Reserve(static_cast<std::size_t>(selectedCount_), bytes);
+  // Room for the selected share of the list's bytes, taken at once.
+  const auto count = static_cast<std::size_t>(selectedCount_);
+  const auto all = static_cast<std::size_t>(std::max(list->LineCount(), 1));
+  lines.Reserve(count, list->BytesHeld() / all * count + count * 2);
   // In list order, which is the batch's: each line goes on at the end.
   for (std::size_t i = 0; i < selected_.size(); ++i)
     if (selected_[i] != 0) lines.AddInOrder(list->LineAt(static_cast<int>(i)));
