@@ -8,6 +8,7 @@
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_text.h"
+#include "exchange/text_encoding.h"
 #include "system/program_names.h"
 
 namespace mirexa {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::string_view ClipboardName = "Clipboard";
 constexpr std::string_view ClipboardFailedMessage = "Unable to put the entries on the clipboard";
-constexpr std::string_view NoConverterMessage = "No text conversion between UTF-8 and Windows-1252";
 constexpr std::string_view NothingToPasteMessage = "The clipboard holds nothing to paste";
 constexpr std::string_view NoTableMessage =
     "The clipboard's text holds no entries: it is not a table of keys and descriptions.";

@@ -11,6 +11,7 @@
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_file.h"
+#include "exchange/text_encoding.h"
 #include "system/file_patterns.h"
 #include "system/program_names.h"
 #include "system/safe_save.h"
@@ -24,7 +25,6 @@ constexpr std::string_view TablePatterns = "*.csv *.tsv";
 
 constexpr std::string_view ReadErrorMessage = "Error reading file";
 constexpr std::string_view TooLargeMessage = "File too large to import";
-constexpr std::string_view NoConverterMessage = "No text conversion between UTF-8 and Windows-1252";
 constexpr std::string_view MemoryMessage = "Not enough memory to read file";
 constexpr std::string_view CreateErrorMessage = "Unable to create file";
 constexpr std::string_view WriteErrorMessage = "Write error";
