@@ -129,6 +129,8 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setAcceptDrops(true);
   InstallFrameAccessibility();
   KeepWindowsOnScreen(*this);
+  // Files that other programs changed: the documents decide what that means.
+  platform_.SetFilesChanged([this] { frame_.FollowFiles(); });
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));
@@ -154,6 +156,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
 }
 
 MainWindow::~MainWindow() {
+  platform_.SetFilesChanged({});
   if (watchingInput_) qApp->removeEventFilter(this);
 }
 

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/window_order.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "qt/file_watch.h"
 
 class QAction;
 class QMdiArea;
@@ -40,6 +42,13 @@ class QtPlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                    GlossaryDiff& diff) override;
+  DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
+                              std::span<const VersionRow> rows, int& chosen) override;
+  void WatchFiles(std::span<const std::string> paths) override;
+  // What the watch calls once changes of the watched files settled.
+  void SetFilesChanged(std::function<void()> changed);
 
   // The clipboard is the desktop's (QClipboard): the entry lines under
   // their own MIME type beside the text; whether it holds something to
@@ -112,6 +121,8 @@ class QtPlatform : public Platform {
   // at after a change, then 0 or 1; the watcher hears of the changes.
   mutable int clipboardReadable_ = -1;
   mutable std::unique_ptr<QObject> clipboardWatcher_;
+  std::unique_ptr<FileWatch> watch_;
+  std::function<void()> filesChanged_;
 };
 
 }  // namespace mirexa

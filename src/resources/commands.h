@@ -43,6 +43,7 @@ inline constexpr CommandId CmdExit{24340};
 inline constexpr CommandId CmdFilter{310};
 inline constexpr CommandId CmdImport{320};
 inline constexpr CommandId CmdExport{321};
+inline constexpr CommandId CmdVersions{340};
 // The clipboard and the selection.
 inline constexpr CommandId CmdCut{350};
 inline constexpr CommandId CmdCopy{351};

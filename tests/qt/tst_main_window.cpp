@@ -302,6 +302,7 @@ void MainWindowTest::menuBarIsMenu100() {
         {"Save a&ll", 105},
         {"&Import...", 320},
         {"Ex&port...", 321},
+        {"&Versions...", 340},
         {nullptr, 0},
         {"E&xit\tAlt+X", 24340}}},
       {"&Edit",
