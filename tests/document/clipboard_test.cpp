@@ -69,6 +69,26 @@ TEST_F(ClipboardTest, TextOfALineOutsideTheColumnsCarriesItWhole) {
   EXPECT_EQ(EntryFileBytes(*empty.OwnedList()), FileOf({accented, odd}));
 }
 
+TEST_F(ClipboardTest, TextThatASpreadsheetWouldEvaluateIsGuardedAndPastesBackWhole) {
+  // A description and a key that begin as formulas: the text shows them
+  // behind the invisible guard, and Paste of that text takes it away.
+  const std::string formula = Line("LINK", "=HYPERLINK(A1;B1)");
+  const std::string minus = Line("-5", "@SUM(A1)");
+  DocumentWindow& document = DocumentWith({minus, formula});
+  document.HandleCommand(CmdSelectAllShown);
+  document.HandleCommand(CmdCopy);
+  EXPECT_EQ(platform.clipboard.lines, FileOf({minus, formula}));
+  EXPECT_EQ(platform.clipboard.text,
+            "\xE2\x81\xA0-5\t\xE2\x81\xA0@SUM(A1)\r\n"
+            "LINK\t\xE2\x81\xA0=HYPERLINK(A1;B1)\r\n");
+
+  platform.clipboard.hasLines = false;
+  DocumentWindow& empty = DocumentWith({});
+  AcceptPreview();
+  empty.HandleCommand(CmdPaste);
+  EXPECT_EQ(EntryFileBytes(*empty.OwnedList()), FileOf({minus, formula}));
+}
+
 TEST_F(ClipboardTest, CutIsCopyAndDeleteAsOneStep) {
   DocumentWindow& document = DocumentWith({A, B, C});
   document.SetCurrentRow(0);
