@@ -13,10 +13,10 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What building and running the program need: the compiler and build tools,
-# Qt with its SVG plug-ins (the icons) and its Wayland platform (a Wayland
-# desktop runs the program natively), fontconfig, libcsv (import and export
-# of tables), libxlsxwriter, libzip and expat (spreadsheet files out and in)
-# and one fixed-pitch font.
+# Qt with its SVG plug-ins (the build draws the icons with them) and its
+# Wayland platform (a Wayland desktop runs the program natively), fontconfig,
+# libcsv (import and export of tables), libxlsxwriter, libzip and expat
+# (spreadsheet files out and in) and one fixed-pitch font.
 run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-wayland \
 libfontconfig-dev libcsv-dev libxlsxwriter-dev libzip-dev libexpat1-dev fonts-dejavu-core"
 # What the tests add: the test and benchmark libraries, the sanitizers' and

@@ -114,12 +114,6 @@ QList<QKeySequence> KeysOf(const CommandKey& key) {
   return keys;
 }
 
-// The icons are SVG (src/resources/icons), read through Qt's SVG plug-ins
-// (Debian's libqt6svg6), which render each size when it is first shown.
-QIcon FrameIcon() { return QIcon(QStringLiteral(":/icons/mirexa.svg")); }
-
-QIcon DocumentIcon() { return QIcon(QStringLiteral(":/icons/mirexa-document.svg")); }
-
 MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
                        std::span<const CommandEntry> commands, QWidget* parent)
     : QMainWindow(parent), frame_(frame), platform_(platform) {

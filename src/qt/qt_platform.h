@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/window_order.h"
@@ -97,6 +99,7 @@ class QtPlatform : public Platform {
   void OnActivated(QMdiSubWindow* child);
   void Activate(QMdiSubWindow* child);
   void ShowRestored(QMdiSubWindow* child);
+  void RestoreBatchScrollBars();
   void NextFromSystemMenu();
 
   FileOps& files_;
@@ -110,6 +113,9 @@ class QtPlatform : public Platform {
   // Windows made during a batch, shown at its end.
   std::vector<QPointer<QMdiSubWindow>> unshown_;
   bool inBatch_ = false;
+  // The area's scroll bar policies while a batch has them off (see
+  // BeginMdiBatch).
+  std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> batchScrollBars_;
   // Set while a subwindow goes: Qt then activates a window of its own choice,
   // which is not the classic one below.
   bool removing_ = false;
