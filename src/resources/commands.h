@@ -47,6 +47,11 @@ inline constexpr CommandId CmdExport{321};
 inline constexpr CommandId CmdFindInWindows{360};
 inline constexpr CommandId CmdReplace{361};
 inline constexpr CommandId CmdVersions{340};
+// The clipboard and the selection.
+inline constexpr CommandId CmdCut{350};
+inline constexpr CommandId CmdCopy{351};
+inline constexpr CommandId CmdPaste{352};
+inline constexpr CommandId CmdSelectAllShown{353};
 
 // The Window menu lists the document windows with ids from this one up.
 inline constexpr CommandId CmdFirstWindowListItem{3841};

@@ -294,6 +294,7 @@ TEST_F(ReplaceCommandTest, OkAppliesOneUndoStepAndTheMarkFollows) {
   ASSERT_EQ(platform.replaceCalls.size(), 1u);
   EXPECT_EQ(platform.replaceCalls[0].owner, &ElementOf(document));
   EXPECT_EQ(platform.replaceCalls[0].scopeSize, 1);
+  EXPECT_FALSE(platform.replaceCalls[0].selectedOnlyIn);
   EXPECT_EQ(platform.replaceCalls[0].rows.size(), 3u);
   EXPECT_EQ(Lines(document), (std::vector<std::string>{Line("A", "RED FLAME"), Line("B", "FLAME"),
                                                        Line("C", "ICE"), Line("D", "FLAME")}));
@@ -359,6 +360,23 @@ TEST_F(ReplaceCommandTest, SelectedEntriesOnlyAndTheFilterStays) {
   EXPECT_TRUE(document.FilterOpen());
   EXPECT_EQ(document.RowCount(), 2);
   EXPECT_EQ(document.CurrentRow(), 0);
+}
+
+TEST_F(ReplaceCommandTest, SelectedEntriesOnlyReplacesInTheSelectionAndKeepsIt) {
+  DocumentWindow& document =
+      DocumentWith({Line("A", "FIRE"), Line("B", "FIRE"), Line("C", "FIRE"), Line("D", "FIRE")});
+  document.SetCurrentRow(1);
+  document.SelectRow(2, RowSelecting::Extend);
+  document.SelectRow(0, RowSelecting::Toggle);  // rows 0, 1 and 2; the current row is 0
+  Answer({"FIRE", "ICE", D, true}, true);
+  document.HandleCommand(CmdReplace);
+  EXPECT_EQ(platform.replaceCalls[0].scopeSize, 3);
+  EXPECT_TRUE(platform.replaceCalls[0].selectedOnlyIn);
+  EXPECT_EQ(Lines(document), (std::vector<std::string>{Line("A", "ICE"), Line("B", "ICE"),
+                                                       Line("C", "ICE"), Line("D", "FIRE")}));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(document.View().IsRowSelected(row), row < 3) << row;
+  document.HandleCommand(CmdUndo);
+  EXPECT_EQ(Lines(document)[1], Line("B", "FIRE"));
 }
 
 TEST_F(ReplaceCommandTest, NeedsAnEntry) {

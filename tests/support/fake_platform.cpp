@@ -110,7 +110,7 @@ DialogResult FakePlatform::FindInWindowsDialog(WindowElement* owner, WindowSearc
 }
 
 DialogResult FakePlatform::ReplaceDialog(WindowElement* owner, EntryReplace& replace) {
-  ReplaceCall call{owner, replace.Query(), replace.ScopeSize(), {}, 0};
+  ReplaceCall call{owner, replace.Query(), replace.ScopeOnly(), replace.ScopeSize(), {}, 0};
   if (replaceAnswers.empty()) {
     replaceCalls.push_back(std::move(call));
     ++unexpectedCalls;
@@ -127,6 +127,13 @@ DialogResult FakePlatform::ReplaceDialog(WindowElement* owner, EntryReplace& rep
   call.mergedAway = replace.MergedAway();
   replaceCalls.push_back(std::move(call));
   return answer.result;
+}
+
+bool FakePlatform::SetClipboard(std::string_view lines, std::function<std::string()> text) {
+  ++clipboardWrites;
+  if (failClipboard) return false;
+  clipboard = ClipboardContent{true, std::string(lines), true, text ? text() : std::string()};
+  return true;
 }
 
 DialogResult FakePlatform::ChangesPreviewDialog(WindowElement* owner, std::string_view source,
