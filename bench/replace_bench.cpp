@@ -11,8 +11,10 @@
 // - BM_Replace/all: a text that every description holds, replaced in all
 //   16380 entries as one step.
 // Each Replace is the command from the dialog's answer to the step applied
-// and recorded; the undo that puts the glossary back between rounds is not
-// timed. At the end the figures are printed as ratios measured in this run.
+// and recorded, with nothing selected but the current entry; the undo that
+// puts the glossary back between rounds is not timed. BM_ReplaceSelected
+// replaces the text in all 16380 entries selected, and keeps them selected. At the end the figures
+// are printed as ratios measured in this run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "entry/entry_line.h"
 #include "quiet_client.h"
 #include "ratio_reporter.h"
+#include "resources/commands.h"
 
 namespace {
 
@@ -89,6 +92,9 @@ void BM_Replace(benchmark::State& state) {
     document.ReplaceText();
     state.PauseTiming();
     if (document.History().CanUndo()) document.Undo();
+    // The undo selects the entries it put back; a user's replace starts
+    // from the current entry alone.
+    document.SetCurrentRow(0);
     state.ResumeTiming();
   }
   document.ReplaceText();
@@ -100,7 +106,25 @@ void BM_Replace(benchmark::State& state) {
   if (changed != expected[which]) state.SkipWithError("unexpected number of changes");
 }
 
+// Every entry selected (Select all shown), the text replaced in the
+// selection, which stays selected; the undo between rounds selects them all
+// again.
+void BM_ReplaceSelected(benchmark::State& state) {
+  Desk desk;
+  desk.platform.query = {"DESCRIPTION", "TEXT", ReplaceWhere::Descriptions, true};
+  DocumentWindow& document = *desk.document;
+  document.HandleCommand(CmdSelectAllShown);
+  for (auto _ : state) {
+    document.ReplaceText();
+    state.PauseTiming();
+    document.Undo();
+    state.ResumeTiming();
+  }
+  if (document.View().SelectedCount() != MaxEntryLines) state.SkipWithError("selection lost");
+}
+
 BENCHMARK(BM_FindDescriptionScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceSelected)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Replace)
     ->ArgName("none_some_all")
     ->Arg(0)
@@ -119,6 +143,7 @@ int main(int argc, char** argv) {
   for (const char* which : {"0", "1", "2"})
     reporter.PrintRatioSpread(std::string("BM_Replace/none_some_all:") + which,
                               "BM_FindDescriptionScan", "<= 2");
+  reporter.PrintRatioSpread("BM_ReplaceSelected", "BM_FindDescriptionScan", "<= 2");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,7 @@
 // The document's Replace command and the entry that a search in all
 // windows shows.
+#include <algorithm>
+
 #include "document/document_frame.h"
 #include "document/document_window.h"
 #include "document/entry_replace.h"
@@ -10,15 +12,14 @@ namespace mirexa {
 
 std::vector<int> DocumentWindow::SelectedEntries() const {
   std::vector<int> indices;
-  const EntryList* list = OwnedList();
-  if (list == nullptr) return indices;
-  // The selection's lines come in list order, so the indices ascend.
-  const LineBatch lines = EntriesToCopy();
-  indices.reserve(static_cast<std::size_t>(lines.Count()));
-  for (int i = 0; i < lines.Count(); ++i) {
-    const LocateResult at = list->LocateLine(lines.At(i));
-    if (at.found) indices.push_back(at.index);
-  }
+  if (OwnedList() == nullptr || view_.RowCount() == 0) return indices;
+  if (view_.SelectionIsCurrentRow()) return {view_.CurrentEntry()};
+  // Row by row, without looking the lines up again; the view's order may
+  // be another than the list's.
+  indices.reserve(static_cast<std::size_t>(view_.SelectedCount()));
+  for (int row = 0; row < view_.RowCount(); ++row)
+    if (view_.IsRowSelected(row)) indices.push_back(view_.MapToSource(row));
+  std::sort(indices.begin(), indices.end());
   return indices;
 }
 
@@ -44,9 +45,7 @@ void DocumentWindow::ReplaceText() {
 
   // The current entry stays current, under its new line when it changed.
   const std::string current = replace.LineAfter(GetLine(CurrentRow()).View());
-  LineBatch selected;
-  if (replace.ScopeOnly())
-    for (int index : SelectedEntries()) selected.Add(replace.LineAfter(list->LineAt(index)));
+  const LineBatch selected = replace.ScopeOnly() ? replace.ScopeAfter() : LineBatch();
   const int indexBefore = MapToSource(CurrentRow());
   EntryEdit step = replace.Edit();
   switch (document_.Apply(step)) {

@@ -220,6 +220,19 @@ EntryEdit EntryReplace::Edit() const {
   return EntryEdit::ForList("Replace", std::move(removed), std::move(added));
 }
 
+LineBatch EntryReplace::ScopeAfter() const {
+  LineBatch lines;
+  // Both the scope and the rows ascend by list index: one walk.
+  auto row = rows_.begin();
+  for (int index : scope_) {
+    if (index < 0 || index >= list_.LineCount()) continue;
+    while (row != rows_.end() && row->index < index) ++row;
+    const bool replaced = row != rows_.end() && row->index == index && Replaced(row->outcome);
+    lines.Add(replaced ? NewLine(*row) : list_.LineAt(index));
+  }
+  return lines;
+}
+
 std::string EntryReplace::LineAfter(std::string_view line) const {
   const LocateResult where = list_.LocateLine(line);
   if (where.found) {

@@ -24,6 +24,7 @@
 
 #include "entry/entry_edit.h"
 #include "entry/entry_list.h"
+#include "entry/line_batch.h"
 
 namespace mirexa {
 
@@ -112,6 +113,9 @@ class EntryReplace {
   // Where the line `line` of the glossary goes: its new line when it is
   // replaced, else itself.
   std::string LineAfter(std::string_view line) const;
+  // The lines of the scope's entries after the plan: each replaced one as
+  // its new line, the others as they are.
+  LineBatch ScopeAfter() const;
 
  private:
   void Plan();
