@@ -56,6 +56,8 @@ inline constexpr BoxStyle MbInformation{64};  // information icon, OK
 // Question icon, Yes / No with No the default (MB_YESNO | MB_ICONQUESTION |
 // MB_DEFBUTTON2): a question whose careless Return must not do harm.
 inline constexpr BoxStyle MbQuestionYesNoNoDefault{292};
+// Question icon, Yes / No with Yes the default (MB_YESNO | MB_ICONQUESTION).
+inline constexpr BoxStyle MbQuestionYesNo{36};
 
 // Window style bits kept in a window's attributes and in the settings file.
 inline constexpr std::uint32_t WsMinimize = 0x20000000;
@@ -302,6 +304,11 @@ class Platform {
   // documents and ends when they agree). Returns at once; the close happens
   // from the event loop.
   virtual void CloseMainWindow() = 0;
+
+  // The idle pass runs again within `milliseconds` even when no event
+  // comes (the idle pass has work waiting for its time); a later request
+  // for a longer wait does not put an earlier one off.
+  virtual void WakeIdleAfter(int /*milliseconds*/) {}
 };
 
 }  // namespace mirexa

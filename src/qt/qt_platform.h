@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <map>
 #include <vector>
 
@@ -57,6 +58,8 @@ class QtPlatform : public Platform {
   WindowElement* MdiActive() const override;
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override;
+  // A single-shot timer that only wakes the event loop: its idle hook then runs.
+  void WakeIdleAfter(int milliseconds) override;
 
   // The main window and its MDI area; boxes without an owner are centred on
   // the main window.
@@ -98,6 +101,7 @@ class QtPlatform : public Platform {
   QIcon documentIcon_;
   // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
   QPointer<QObject> keyGuard_;
+  QTimer idleWake_;
 };
 
 }  // namespace mirexa

@@ -487,12 +487,13 @@ JournalFolder::~JournalFolder() {
 bool JournalFolder::Refuse(int error, const std::string& reason) {
   if (fd_ >= 0) ops_.Close(fd_);
   fd_ = -1;
-  problem_ = "Journal folder " + path_ + " " + reason;
+  problem_ = label_ + " " + path_ + " " + reason;
   errno = error;
   return false;
 }
 
-bool JournalFolder::Open(const std::string& directory, bool create) {
+bool JournalFolder::Open(const std::string& directory, bool create, std::string_view label) {
+  label_ = std::string(label);
   if (fd_ >= 0) ops_.Close(fd_);
   fd_ = -1;
   problem_.clear();
