@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/unsaved_work.h"
 #include "document/document_frame.h"
 #include "document/document_window.h"
 #include "framework/object_stream.h"
 #include "platform/file_ops.h"
-#include "app/unsaved_work.h"
 
 namespace mirexa {
 
@@ -163,9 +163,9 @@ class MainFrame : public DocumentFrame {
   // bottom of the stacking order) so that they come back once readable.
   std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
   bool quitRequested_ = false;
-  bool closing_ = false;       // a close is asking the documents
-  bool ended_ = false;         // the program has ended: nothing is left to do
-  bool sessionEnded_ = false;  // the documents agreed that the session ends
+  bool closing_ = false;            // a close is asking the documents
+  bool ended_ = false;              // the program has ended: nothing is left to do
+  bool sessionEnded_ = false;       // the documents agreed that the session ends
   bool unaskedSessionEnd_ = false;  // the session ends without asking the documents
   std::unique_ptr<UnsavedWork> unsaved_;
 };

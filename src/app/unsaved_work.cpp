@@ -176,8 +176,7 @@ bool UnsavedWork::OfferLeftovers(const WindowFor& windowFor) {
     const std::string name = UnsavedFileName(owner_, nextNumber_++);
     if (!ClaimUnsavedFile(directory_, leftover.name, name, files)) continue;
     const UnsavedRecord& record = leftover.record;
-    const std::string shown =
-        record.fileName.empty() ? std::string(UntitledName) : record.fileName;
+    const std::string shown = record.fileName.empty() ? std::string(UntitledName) : record.fileName;
     const DialogResult answer =
         platform.AppMessageBox(frame_.Element(), std::string(BringBackQuestion) + "\r\r" + shown,
                                Names().ExeName, MbQuestionYesNo);

@@ -90,8 +90,7 @@ class JournalFolder {
   // set when there is none or it is refused; Problem() then tells why,
   // except for a missing folder that was not to be made. `label` names the
   // folder in Problem() (the program's other folders of the same kind).
-  bool Open(const std::string& directory, bool create,
-            std::string_view label = "Journal folder");
+  bool Open(const std::string& directory, bool create, std::string_view label = "Journal folder");
   int Descriptor() const { return fd_; }
   const std::string& Path() const { return path_; }
   // "Journal folder PATH refused: REASON" (the label given to Open), for

@@ -38,7 +38,9 @@ void PutU32(std::string& out, std::uint32_t value) {
 void PutU64(std::string& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
-void PutI64(std::string& out, std::int64_t value) { PutU64(out, static_cast<std::uint64_t>(value)); }
+void PutI64(std::string& out, std::int64_t value) {
+  PutU64(out, static_cast<std::uint64_t>(value));
+}
 std::uint64_t GetLe(std::string_view bytes, std::size_t at, int size) {
   std::uint64_t value = 0;
   for (int i = size - 1; i >= 0; --i)
@@ -139,9 +141,9 @@ bool DecodeUnsaved(std::string_view bytes, UnsavedRecord& record, std::string& w
   const std::uint64_t nameLength = GetLe(bytes, 12, 4);
   const std::uint64_t lineCount = GetLe(bytes, 16, 4);
   const std::uint64_t linesLength = GetLe(bytes, 24, 8);
-  if ((flags & ~KnownFlags) != 0 || GetLe(bytes, 20, 4) != 0 ||
-      nameLength > MaxUnsavedNameLength || lineCount > MaxUnsavedLines ||
-      linesLength > lineCount * 256 || ((flags & UntitledFlag) != 0) != (nameLength == 0))
+  if ((flags & ~KnownFlags) != 0 || GetLe(bytes, 20, 4) != 0 || nameLength > MaxUnsavedNameLength ||
+      lineCount > MaxUnsavedLines || linesLength > lineCount * 256 ||
+      ((flags & UntitledFlag) != 0) != (nameLength == 0))
     return Refuse(why, "its header is damaged");
   const std::uint64_t body = HeaderSize + nameLength + linesLength;
   if (bytes.size() < body + ChecksumSize) return Refuse(why, "it is cut short");
@@ -320,7 +322,8 @@ bool WriteUnsavedFile(const std::string& directory, const std::string& name,
   auto fail = [&](const char* what, bool unlink) {
     const int error = errno;
     if (unlink) ops.UnlinkAt(dir, temporary.c_str());
-    problem = std::string(what) + " " + folder.Path() + "/" + temporary + ": " + std::strerror(error);
+    problem =
+        std::string(what) + " " + folder.Path() + "/" + temporary + ": " + std::strerror(error);
     errno = error;
     return false;
   };

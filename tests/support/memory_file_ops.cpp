@@ -266,8 +266,7 @@ int MemoryFileOps::UnlinkAt(int directory, const char* name) {
   return Unlink(((dir == "/" ? "" : dir) + "/" + name).c_str());
 }
 
-int MemoryFileOps::RenameAt(int fromDirectory, const char* from, int toDirectory,
-                            const char* to) {
+int MemoryFileOps::RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
   if (!Known(fromDirectory) || !Known(toDirectory)) return -1;
   if (!open_[fromDirectory].directory || !open_[toDirectory].directory) return Fail(ENOTDIR);
   const std::string& fromDir = open_[fromDirectory].path;
