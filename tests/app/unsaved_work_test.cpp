@@ -1,15 +1,15 @@
 // Unsaved work kept against a crash, through the frame: when a window's
 // content is written to the unsaved-work folder and removed, and what the
 // next start offers back.
-#include <gtest/gtest.h>
+#include "app/unsaved_work.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/unsaved_work.h"
 #include "app_fixture.h"
 #include "support/memory_file_ops.h"
 #include "system/unsaved_file.h"
@@ -255,10 +255,9 @@ TEST_F(UnsavedWorkTest, ADamagedFileIsReportedOnceAndSetAside) {
   Crash();
   frame->SetUp();
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text,
-            std::string(DamagedUnsavedMessage) +
-                ": its checksum does not match its content.\r\r" + unsaved + "/" + name +
-                ".damaged");
+  EXPECT_EQ(platform->messageBoxes[0].text, std::string(DamagedUnsavedMessage) +
+                                                ": its checksum does not match its content.\r\r" +
+                                                unsaved + "/" + name + ".damaged");
   EXPECT_EQ(platform->messageBoxes[0].style, MbExclamation);
   EXPECT_TRUE(Kept().empty());
   EXPECT_EQ(ReadFileBytes(unsaved + "/" + name + ".damaged"), bytes) << "nothing lost";

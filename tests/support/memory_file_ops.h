@@ -33,7 +33,7 @@ class MemoryFileOps : public FileOps {
   // The bytes of a file, or empty when there is none.
   std::string Bytes(const std::string& path) const;
 
-  // What Memory() answers, and the processes that ProcessRuns says run.
+  // What Memory() answers, and the other processes that ProcessRuns says run.
   MemoryFigures figures;
   std::set<int> runningProcesses;
   // This process's id, and when processes started (see ProcessStartTime).
@@ -63,7 +63,10 @@ class MemoryFileOps : public FileOps {
   int UnlinkAt(int directory, const char* name) override;
   bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
   int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) override;
-  bool ProcessRuns(int pid) override { return runningProcesses.contains(pid); }
+  // This process runs, and so do the ones the test names.
+  bool ProcessRuns(int pid) override {
+    return pid == thisProcess || runningProcesses.contains(pid);
+  }
   int ThisProcess() override { return thisProcess; }
   // A process that runs started at the time the test gave it (1 unless it
   // gave one); one that does not run has none.
