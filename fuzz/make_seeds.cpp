@@ -19,6 +19,7 @@
 #include "support/fake_platform.h"
 #include "support/fuzz_support.h"
 #include "system/program_names.h"
+#include "system/unsaved_file.h"
 
 namespace {
 
@@ -221,6 +222,30 @@ void ImportSeeds() {
        "key,description,line\r\n,,\"a\xE2\x90\x80\xC2\x81\"\r\nk,d,\r\n,,\"a\r\nb\"\r\n");
 }
 
+// Unsaved-work files as the program writes them: a titled window, an
+// untitled one, an empty one.
+void UnsavedSeeds() {
+  mirexa::UnsavedRecord record;
+  record.fileName = "/home/user/g.mrx";
+  record.identity = {true, 2049, 131, 32, 1700000000, 5, 1700000001, 6};
+  record.pid = 4242;
+  record.started = 99;
+  record.writtenAt = 1'700'000'000'000'000'000;
+  for (const std::string& line : {Line("ABC", "First entry"), Line("XYZ", "Last entry")}) {
+    record.lines += static_cast<char>(line.size());
+    record.lines += line;
+    ++record.lineCount;
+  }
+  Seed("unsaved", "titled", mirexa::EncodeUnsaved(record));
+  record.partial = true;
+  Seed("unsaved", "partial", mirexa::EncodeUnsaved(record));
+  record.fileName.clear();
+  record.identity = {};
+  record.partial = false;
+  Seed("unsaved", "untitled", mirexa::EncodeUnsaved(record));
+  Seed("unsaved", "empty", mirexa::EncodeUnsaved(mirexa::UnsavedRecord{}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,5 +257,6 @@ int main(int argc, char** argv) {
   EntrySeeds();
   SettingsSeeds();
   ImportSeeds();
+  UnsavedSeeds();
   return 0;
 }

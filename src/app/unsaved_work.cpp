@@ -33,8 +33,7 @@ std::unique_ptr<EntryList> ListOf(const UnsavedRecord& record) {
 
 }  // namespace
 
-UnsavedRecord UnsavedRecordOf(const DocumentWindow& window) {
-  const Document& document = window.GetDocument();
+UnsavedRecord UnsavedRecordOf(const Document& document) {
   UnsavedRecord record;
   record.fileName = document.FileName();
   record.identity = document.DiskIdentity();
@@ -74,7 +73,7 @@ void UnsavedWork::DropSlot(Slot& slot) {
 }
 
 void UnsavedWork::WriteWindow(const DocumentWindow& window, Slot& slot, std::int64_t now) {
-  UnsavedRecord record = UnsavedRecordOf(window);
+  UnsavedRecord record = UnsavedRecordOf(window.GetDocument());
   FileOps& files = frame_.Files();
   record.pid = owner_.pid;
   record.started = owner_.started;

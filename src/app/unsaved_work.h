@@ -104,7 +104,8 @@ class UnsavedWork {
   std::unique_ptr<UnsavedWriter> writer_;
 };
 
-// What a window holds, as an unsaved file's record (the lines copied).
-UnsavedRecord UnsavedRecordOf(const DocumentWindow& window);
+// What a document holds, as an unsaved file's record (the lines copied):
+// all that the interface thread does for a write.
+UnsavedRecord UnsavedRecordOf(const Document& document);
 
 }  // namespace mirexa
