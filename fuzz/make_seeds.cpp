@@ -224,6 +224,11 @@ void ImportSeeds() {
 
 // Unsaved-work files as the program writes them: a titled window, an
 // untitled one, an empty one.
+// The harness takes a first byte of its own (1: the checksum is made right).
+void UnsavedSeed(const std::string& name, const std::string& bytes) {
+  Seed("unsaved", name, std::string(1, '\0') + bytes);
+}
+
 void UnsavedSeeds() {
   mirexa::UnsavedRecord record;
   record.fileName = "/home/user/g.mrx";
@@ -236,14 +241,14 @@ void UnsavedSeeds() {
     record.lines += line;
     ++record.lineCount;
   }
-  Seed("unsaved", "titled", mirexa::EncodeUnsaved(record));
+  UnsavedSeed("titled", mirexa::EncodeUnsaved(record));
   record.partial = true;
-  Seed("unsaved", "partial", mirexa::EncodeUnsaved(record));
+  UnsavedSeed("partial", mirexa::EncodeUnsaved(record));
   record.fileName.clear();
   record.identity = {};
   record.partial = false;
-  Seed("unsaved", "untitled", mirexa::EncodeUnsaved(record));
-  Seed("unsaved", "empty", mirexa::EncodeUnsaved(mirexa::UnsavedRecord{}));
+  UnsavedSeed("untitled", mirexa::EncodeUnsaved(record));
+  UnsavedSeed("empty", mirexa::EncodeUnsaved(mirexa::UnsavedRecord{}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzzes the reader of unsaved-work files, which reads what an earlier run
 // left on the disk and may find damaged.
 //
-// Every input is decoded: an accepted one encodes back to the same bytes.
+// Every input (after its first byte, which may have the checksum made
+// right) is decoded: an accepted one encodes back to the same bytes.
 // Then it lies in the unsaved-work folder (in memory) as the file of a
 // process that no longer runs, and a main frame starts over it and answers
 // Yes: an accepted input gives one modified window with at most its lines,
@@ -18,6 +19,7 @@
 #include "support/fuzz_support.h"
 #include "support/memory_file_ops.h"
 #include "system/program_names.h"
+#include "system/save_journal.h"
 #include "system/unsaved_file.h"
 
 namespace {
@@ -45,7 +47,15 @@ void SetUpNames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetUpNames();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The first byte picks whether the checksum is made right, so that the
+  // checks behind it are reached as well as the checksum itself.
+  if (size == 0) return 0;
+  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if ((data[0] & 1) != 0 && bytes.size() >= 8) {
+    bytes.resize(bytes.size() - 8);
+    const std::uint64_t sum = JournalChecksum(bytes);
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>((sum >> (8 * i)) & 0xFF);
+  }
   UnsavedRecord record;
   std::string why;
   const bool accepted = DecodeUnsaved(bytes, record, why);

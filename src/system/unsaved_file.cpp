@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -144,6 +146,12 @@ bool DecodeUnsaved(std::string_view bytes, UnsavedRecord& record, std::string& w
   if ((flags & ~KnownFlags) != 0 || GetLe(bytes, 20, 4) != 0 || nameLength > MaxUnsavedNameLength ||
       lineCount > MaxUnsavedLines || linesLength > lineCount * 256 ||
       ((flags & UntitledFlag) != 0) != (nameLength == 0))
+    return Refuse(why, "its header is damaged");
+  if (GetLe(bytes, 32, 8) > static_cast<std::uint64_t>(INT32_MAX))
+    return Refuse(why, "its header is damaged");
+  // Without a file's identity its fields are zeros.
+  if ((flags & IdentityFlag) == 0 &&
+      bytes.substr(56, HeaderSize - 56).find_first_not_of('\0') != std::string_view::npos)
     return Refuse(why, "its header is damaged");
   const std::uint64_t body = HeaderSize + nameLength + linesLength;
   if (bytes.size() < body + ChecksumSize) return Refuse(why, "it is cut short");
