@@ -9,12 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "document/document.h"
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
+#include "full_glossary.h"
 #include "quiet_client.h"
 #include "ratio_reporter.h"
 #include "system/unsaved_file.h"
@@ -47,25 +46,7 @@ Inputs& TheInputs() {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     in.directory = pattern;
     in.folder = in.directory + "/state/unsaved";
-    std::mt19937 random(2024);
-    std::uniform_int_distribution<int> letter('A', 'Z');
-    std::uniform_int_distribution<int> lower('a', 'z');
-    std::uniform_int_distribution<int> length(10, 69);
-    std::vector<std::string> lines;
-    while (static_cast<int>(lines.size()) < MaxEntryLines) {
-      for (int i = 0; i < 1000; ++i) {
-        EntryFields fields;
-        for (int k = 0; k < 7; ++k) fields.key[k] = static_cast<char>(letter(random));
-        const int n = length(random);
-        for (int k = 0; k < n; ++k) fields.description[k] = static_cast<char>(lower(random));
-        lines.emplace_back(FieldsToLine(fields).View());
-      }
-      std::sort(lines.begin(), lines.end());
-      lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    }
-    lines.resize(MaxEntryLines);
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
+    const std::string bytes = bench::FullGlossaryBytes();
     const std::string source = in.directory + "/source.mrx";
     FILE* f = std::fopen(source.c_str(), "wb");
     if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();

@@ -22,6 +22,10 @@ namespace mirexa {
 
 namespace {
 
+using save_io::GetLe;
+using save_io::PutU32;
+using save_io::PutU64;
+
 constexpr char Magic[8] = {'M', 'X', 'U', 'N', 'S', 'A', 'V', '1'};
 constexpr std::size_t HeaderSize = 112;
 constexpr std::size_t ChecksumSize = 8;
@@ -34,20 +38,8 @@ constexpr std::string_view TemporarySuffix = ".unsaved.tmp";
 constexpr std::string_view DamagedSuffix = ".damaged";
 constexpr std::string_view FolderLabel = "Unsaved-work folder";
 
-void PutU32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-void PutU64(std::string& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 void PutI64(std::string& out, std::int64_t value) {
   PutU64(out, static_cast<std::uint64_t>(value));
-}
-std::uint64_t GetLe(std::string_view bytes, std::size_t at, int size) {
-  std::uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
 }
 std::int64_t GetI64(std::string_view bytes, std::size_t at) {
   return static_cast<std::int64_t>(GetLe(bytes, at, 8));
