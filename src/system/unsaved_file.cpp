@@ -57,6 +57,25 @@ bool Trusted(const struct ::stat& info, FileOps& ops) {
          info.st_nlink == 1;
 }
 
+// Opens the unsaved-work folder `directory` (made with `create` when
+// missing) once the state folder that holds it passed the same checks: a
+// folder that anyone else may write is not written into, not even to make
+// the unsaved-work folder in it. False with `problem` saying why, when it
+// was refused.
+bool OpenFolder(JournalFolder& folder, const std::string& directory, bool create, FileOps& ops,
+                std::string& problem) {
+  JournalFolder state(ops);
+  if (!state.Open(save_io::DirectoryOf(directory), create)) {
+    problem = state.Problem();
+    return false;
+  }
+  if (!folder.Open(directory, create, FolderLabel)) {
+    problem = folder.Problem();
+    return false;
+  }
+  return true;
+}
+
 // Reads the file `name` of the folder, at most MaxUnsavedFileSize bytes;
 // false with `why` set when it cannot be read or is not to be trusted.
 bool ReadLeftover(const JournalFolder& folder, const std::string& name, std::string& bytes,
@@ -249,8 +268,9 @@ std::vector<UnsavedLeftover> FindUnsavedLeftovers(const std::string& directory, 
   std::vector<UnsavedLeftover> leftovers;
   if (directory.empty()) return leftovers;
   JournalFolder folder(ops);
-  if (!folder.Open(directory, false, FolderLabel)) {
-    if (problem != nullptr) *problem = folder.Problem();
+  std::string refused;
+  if (!OpenFolder(folder, directory, false, ops, refused)) {
+    if (problem != nullptr) *problem = refused;
     return leftovers;
   }
   std::vector<std::string> names;
@@ -283,7 +303,8 @@ std::vector<UnsavedLeftover> FindUnsavedLeftovers(const std::string& directory, 
 bool ClaimUnsavedFile(const std::string& directory, const std::string& leftover,
                       const std::string& name, FileOps& ops) {
   JournalFolder folder(ops);
-  if (!folder.Open(directory, false, FolderLabel)) return false;
+  std::string refused;
+  if (!OpenFolder(folder, directory, false, ops, refused)) return false;
   const int fd = folder.Descriptor();
   if (ops.RenameAt(fd, leftover.c_str(), fd, name.c_str()) != 0) return false;
   folder.Sync();
@@ -292,7 +313,8 @@ bool ClaimUnsavedFile(const std::string& directory, const std::string& leftover,
 
 bool SetAsideUnsavedFile(const std::string& directory, const std::string& name, FileOps& ops) {
   JournalFolder folder(ops);
-  if (!folder.Open(directory, false, FolderLabel)) return false;
+  std::string refused;
+  if (!OpenFolder(folder, directory, false, ops, refused)) return false;
   const int fd = folder.Descriptor();
   const std::string aside = name + std::string(DamagedSuffix);
   if (ops.RenameAt(fd, name.c_str(), fd, aside.c_str()) != 0) return false;
@@ -302,7 +324,8 @@ bool SetAsideUnsavedFile(const std::string& directory, const std::string& name, 
 
 bool RemoveUnsavedFile(const std::string& directory, const std::string& name, FileOps& ops) {
   JournalFolder folder(ops);
-  if (!folder.Open(directory, false, FolderLabel)) return false;
+  std::string refused;
+  if (!OpenFolder(folder, directory, false, ops, refused)) return false;
   if (ops.UnlinkAt(folder.Descriptor(), name.c_str()) != 0 && errno != ENOENT) return false;
   folder.Sync();
   return true;
@@ -311,9 +334,8 @@ bool RemoveUnsavedFile(const std::string& directory, const std::string& name, Fi
 bool WriteUnsavedFile(const std::string& directory, const std::string& name,
                       const UnsavedRecord& record, FileOps& ops, std::string& problem) {
   JournalFolder folder(ops);
-  if (!folder.Open(directory, true, FolderLabel)) {
-    problem = folder.Problem().empty() ? std::string(FolderLabel) + " " + directory + " is missing"
-                                       : folder.Problem();
+  if (!OpenFolder(folder, directory, true, ops, problem)) {
+    if (problem.empty()) problem = std::string(FolderLabel) + " " + directory + " is missing";
     return false;
   }
   const std::string bytes = EncodeUnsaved(record);

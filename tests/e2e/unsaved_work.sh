@@ -1,8 +1,9 @@
 #!/bin/sh
 # Unsaved work survives a kill, in the built program:
+#   - a second Add soon after the first is kept too, with no event after it;
 #   - killed with SIGKILL 12 seconds after an Add, the next start offers the
 #     kept work; Return (Yes) brings it back into the glossary's window,
-#     modified, and F2 saves the added entry; the kept file then goes;
+#     modified, and F2 saves the added entries; the kept file then goes;
 #   - an untitled window's work comes back untitled;
 #   - a normal end leaves nothing in the unsaved-work folder.
 #
@@ -30,7 +31,12 @@ e2e_start_display
 # 1. Killed 12 seconds after an Add.
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
 e2e_wait_active "g\\.mrx\\]\$"
+e2e_add_entry MORE SOON
+e2e_wait "the first Add kept" kept_holds 'MORE    SOON'
+# Within the least time between two writes: written once that time is up,
+# with no key or click to wake the program.
 e2e_add_entry NEW ADDED
+e2e_wait "the second Add kept" kept_holds 'NEW     ADDED'
 sleep 12
 kill_program
 [ -n "$(kept)" ] || e2e_fail "nothing was kept in $unsaved"
@@ -45,7 +51,7 @@ e2e_key Return
 e2e_wait_active "\\[<$glossary>\\]\$"
 e2e_key F2
 e2e_wait "the save" test "$(e2e_hex "$glossary")" = \
-  "$(e2e_text_hex ' ABC     FIRST\r\n NEW     ADDED\r\n')"
+  "$(e2e_text_hex ' ABC     FIRST\r\n MORE    SOON\r\n NEW     ADDED\r\n')"
 e2e_wait "the kept work to go after the save" none_kept
 e2e_key alt+x
 e2e_wait_exit
@@ -72,4 +78,4 @@ e2e_wait "the close question" e2e_box_active
 e2e_key n
 e2e_wait_exit
 none_kept || e2e_fail "left after No and a normal end: $(kept)"
-e2e_expect_bytes "$glossary" ' ABC     FIRST\r\n NEW     ADDED\r\n'
+e2e_expect_bytes "$glossary" ' ABC     FIRST\r\n MORE    SOON\r\n NEW     ADDED\r\n'

@@ -232,6 +232,18 @@ TEST_F(UnsavedFolderTest, ARefusedFolderIsNotReadAndNotWritten) {
   EXPECT_EQ(ops.Bytes(folder + "/" + UnsavedFileName({1, 1, 1}, 1)), "");
 }
 
+TEST_F(UnsavedFolderTest, NothingIsMadeInAStateFolderThatOthersMayWrite) {
+  ops.AddDirectory("/state", 0777);
+  std::string problem;
+  EXPECT_FALSE(WriteUnsavedFile(folder, UnsavedFileName({1, 1, 1}, 1), Sample(), ops, problem));
+  EXPECT_EQ(problem, "Journal folder /state refused: group or others may write to it");
+  EXPECT_FALSE(ops.HasDirectory(folder));
+  // Nor is an unsaved-work folder inside it read.
+  ops.AddDirectory(folder, 0700);
+  ops.AddFile(folder + "/" + UnsavedFileName({30, 5, 3}, 1), EncodeUnsaved(Sample()), 0600);
+  EXPECT_TRUE(FindUnsavedLeftovers(folder, ops).empty());
+}
+
 TEST(UnsavedWriterTest, TheRealFilesAreWrittenOnAThreadInTheOrderAsked) {
   test::TempDir temp;
   PosixFileOps ops;
