@@ -72,10 +72,13 @@ void MainFrame::OfferUnsavedWork() {
     if (fileName.empty()) {
       if (untouched != nullptr) return std::exchange(untouched, nullptr);
     } else {
+      // A window that took one content already keeps it: a second content
+      // of the same file gets a window of its own.
       const std::string target = SaveTarget(fileName, Files());
       for (const auto& document : Documents())
-        if (document->FileName() == fileName ||
-            (!target.empty() && SaveTarget(document->FileName(), Files()) == target))
+        if (!document->IsModified() &&
+            (document->FileName() == fileName ||
+             (!target.empty() && SaveTarget(document->FileName(), Files()) == target)))
           return document.get();
     }
     if (quitRequested_) return nullptr;

@@ -211,6 +211,30 @@ TEST_F(UnsavedWorkTest, AnUntitledWindowComesBackUntitledAndANewWindowOpensForAF
   EXPECT_EQ(untitled, 1);
 }
 
+TEST_F(UnsavedWorkTest, TwoWindowsOfOneFileComeBackInTwoWindows) {
+  const std::string path = Glossary("g.mrx", " ABC     FIRST\r\n");
+  frame->SetUp({path});
+  AddEntry("ONE", "FIRST WINDOW");
+  frame->OpenFiles({path});
+  AddEntry("TWO", "SECOND WINDOW");
+  Idle();
+  ASSERT_EQ(Kept().size(), 2u);
+  Crash();
+  platform->messageBoxAnswers = {IdYes, IdYes};
+  frame->SetUp({path});
+  ASSERT_EQ(frame->Documents().size(), 2u);
+  std::vector<std::string> second;
+  for (const auto& document : frame->Documents()) {
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->FileName(), path);
+    second.emplace_back(document->OwnedList()->LineAt(1));
+  }
+  std::sort(second.begin(), second.end());
+  EXPECT_EQ(second, (std::vector<std::string>{" ONE     FIRST WINDOW", " TWO     SECOND WINDOW"}));
+  Idle();
+  EXPECT_EQ(Kept().size(), 2u) << "neither content was dropped";
+}
+
 TEST_F(UnsavedWorkTest, NoRemovesItAndAFileOfARunningProcessIsLeftAlone) {
   const std::string path = Glossary("g.mrx", " ABC     FIRST\r\n");
   frame->SetUp({path});
