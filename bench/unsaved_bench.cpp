@@ -37,6 +37,8 @@ struct Inputs {
   std::string folder;  // the unsaved-work folder
   PosixFileOps files;
   std::unique_ptr<Document> document;
+  // The same count of the longest lines a glossary holds (255 bytes).
+  std::unique_ptr<Document> longest;
 };
 
 Inputs& TheInputs() {
@@ -57,6 +59,14 @@ Inputs& TheInputs() {
     in.document->SetList(LoadEntryFile(source, client, client.files));
     if (in.document->List()->LineCount() != MaxEntryLines) std::abort();
     in.document->RememberDiskIdentity();
+    auto list = std::make_unique<EntryList>();
+    for (int i = 0; list->LineCount() < MaxEntryLines; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, " K%06d ", i);
+      list->InsertUnique(std::string(key) + std::string(MaxLineLength - 9, 'x'));
+    }
+    in.longest = std::make_unique<Document>(in.files);
+    in.longest->SetList(std::move(list));
     return in;
   }();
   return inputs;
@@ -65,18 +75,24 @@ Inputs& TheInputs() {
 // What the interface thread does per write: the record copied from the
 // document and handed to the writer. The writer's work is waited for with
 // the clock stopped.
-void BM_InterfaceThread(benchmark::State& state) {
+void InterfaceThread(benchmark::State& state, const Document& document) {
   Inputs& in = TheInputs();
   UnsavedWriter writer(in.files, in.folder);
   if (!writer.Threaded()) state.SkipWithError("no writer thread");
   for (auto _ : state) {
-    UnsavedRecord record = UnsavedRecordOf(*in.document);
+    UnsavedRecord record = UnsavedRecordOf(document);
     writer.Write("bench.unsaved", std::move(record));
     state.PauseTiming();
     writer.Wait();
     state.ResumeTiming();
   }
   if (!writer.Problem().empty()) state.SkipWithError(writer.Problem().c_str());
+}
+
+void BM_InterfaceThread(benchmark::State& state) { InterfaceThread(state, *TheInputs().document); }
+// The worst case: every line as long as a line may be.
+void BM_InterfaceThreadLongest(benchmark::State& state) {
+  InterfaceThread(state, *TheInputs().longest);
 }
 
 // The whole write, as the writer's thread does it.
@@ -105,6 +121,10 @@ BENCHMARK(BM_InterfaceThread)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(Repetitions);
+BENCHMARK(BM_InterfaceThreadLongest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(Repetitions);
 BENCHMARK(BM_UnsavedWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 
 }  // namespace
@@ -118,6 +138,8 @@ int main(int argc, char** argv) {
   std::printf("\nRatio to a save of the same 16380 entries, measured side by side in this run\n");
   reporter.PrintRatioSpread("BM_InterfaceThread", "BM_Save",
                             "at most 1 ms of the interface thread");
+  reporter.PrintRatioSpread("BM_InterfaceThreadLongest", "BM_Save",
+                            "at most 1 ms; lines of 255 bytes, the save's of 40-78");
   reporter.PrintRatioSpread("BM_UnsavedWrite", "BM_Save", "on the writer's thread");
   benchmark::Shutdown();
   std::filesystem::remove_all(TheInputs().directory);
