@@ -18,7 +18,9 @@
 //
 // Every input is also read as a glossary file is (lines end at CR or LF,
 // the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
-// each format then import into an empty glossary gives the same bytes.
+// each format then import into an empty glossary gives the same bytes (the
+// guard that Export puts before a field a spreadsheet would evaluate taken
+// away again).
 #include <cstdint>
 #include <cstdio>
 #include <set>

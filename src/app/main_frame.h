@@ -106,11 +106,18 @@ class MainFrame : public DocumentFrame {
   // ScheduleLeftoverScan), the unsaved work's step, the frame's step, then
   // the active document's step.
   void Idle();
+  // A watch said that files of documents may have changed: each document
+  // looks at its file again (DocumentWindow::FollowFile).
+  void FollowFiles();
+  // The files of the documents, as the idle pass has the platform watch
+  // them (each once, in the order of the documents).
+  std::vector<std::string> FilesToWatch() const;
 
   // The modified windows' content kept against a crash. A normal end
   // removes its files; a session end that could not ask the windows keeps
   // them, written, for the next start to offer.
   UnsavedWork& Unsaved() { return *unsaved_; }
+
   // After the idle pass: the commands beyond the classic set (Filter,
   // Import, Export; see their conditions in the command table), then the
   // check marks.
@@ -163,10 +170,11 @@ class MainFrame : public DocumentFrame {
   // bottom of the stacking order) so that they come back once readable.
   std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
   bool quitRequested_ = false;
-  bool closing_ = false;            // a close is asking the documents
-  bool ended_ = false;              // the program has ended: nothing is left to do
-  bool sessionEnded_ = false;       // the documents agreed that the session ends
-  bool unaskedSessionEnd_ = false;  // the session ends without asking the documents
+  bool closing_ = false;              // a close is asking the documents
+  bool ended_ = false;                // the program has ended: nothing is left to do
+  bool sessionEnded_ = false;         // the documents agreed that the session ends
+  bool unaskedSessionEnd_ = false;    // the session ends without asking the documents
+  std::vector<std::string> watched_;  // what the platform was last asked to watch
   std::unique_ptr<UnsavedWork> unsaved_;
 };
 

@@ -64,10 +64,6 @@ void Document::RememberDiskIdentity() {
   ++revision_;
 }
 
-void Document::SetDiskIdentity(const FileIdentity& identity) {
-  diskIdentity_ = identity;
-  ++revision_;
-}
 
 void Document::ForgetDisk() {
   diskIdentity_ = {};

@@ -93,8 +93,12 @@ class Document {
   const FileIdentity& DiskIdentity() const { return diskIdentity_; }
   // Remembers which file the document's name now names.
   void RememberDiskIdentity();
-  // Takes the identity of the file as another run of the program saw it.
-  void SetDiskIdentity(const FileIdentity& identity);
+  // Remembers a version of the file seen before its content was read, or
+  // the identity of the file as another run of the program saw it.
+  void SetDiskIdentity(const FileIdentity& identity) {
+    diskIdentity_ = identity;
+    ++revision_;
+  }
   // The name is another file than the one the document saw: nothing of it
   // is known, and nothing of it is left out.
   void ForgetDisk();

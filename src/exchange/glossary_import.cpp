@@ -8,6 +8,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
+#include "exchange/formula_guard.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
@@ -160,7 +161,15 @@ class PreviewBuilder {
                  FirstRow firstRow)
       : preview_(preview), glossary_(glossary), converter_(converter), firstRow_(firstRow) {}
 
-  void Row(const TableRow& row) {
+  void Row(const TableRow& table) {
+    // Export guards a field that a spreadsheet would evaluate; the guard
+    // is no text of the glossary's.
+    TableRow row = table;
+    if (preview_.encoding == TextEncoding::Utf8) {
+      row.first = WithoutFormulaGuard(row.first);
+      row.second = WithoutFormulaGuard(row.second);
+      row.third = WithoutFormulaGuard(row.third);
+    }
     if (row.blank) {
       ++preview_.blankRows;
       return;
@@ -178,7 +187,11 @@ class PreviewBuilder {
     ImportRow& out = preview_.rows.emplace_back();
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
-    out.reason = out.whole ? CheckLine(row.third, out.line) : Check(row, out.line);
+    // A spreadsheet's value cell is not the text it was.
+    const unsigned values = row.valueCells & (out.whole ? 4u : 3u);
+    out.reason = values != 0 ? RejectReason::ValueCell
+                 : out.whole ? CheckLine(row.third, out.line)
+                             : Check(row, out.line);
     if (out.reason != RejectReason::None) {
       out.group = ImportGroup::Rejected;
       out.line.clear();
@@ -434,6 +447,8 @@ std::string_view ReasonText(RejectReason reason) {
       return "line end or Ctrl-Z in the line";
     case RejectReason::LineTooLong:
       return "line longer than 255 characters";
+    case RejectReason::ValueCell:
+      return "a number or date cell: format the column as text";
   }
   return "";
 }
@@ -464,6 +479,23 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
   return preview;
 }
 
+ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
+                                const EntryList& glossary, FirstRow firstRow) {
+  ImportPreview preview;
+  preview.format = format;
+  preview.encoding = TextEncoding::Utf8;
+  TextConverter converter;
+  PreviewBuilder builder(preview, glossary, converter, firstRow);
+  bool ascii = true;
+  preview.outOfMemory = !rows([&](const TableRow& row) {
+    if (ascii && !(IsAscii(row.first) && IsAscii(row.second) && IsAscii(row.third))) ascii = false;
+    builder.Row(row);
+  });
+  if (!converter.Ready() && !ascii) preview.noConverter = true;
+  builder.Finish();
+  return preview;
+}
+
 TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> format,
                          const EntryList& glossary)
     : bytes_(bytes),
@@ -471,9 +503,17 @@ TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> form
       glossary_(glossary),
       preview_(PreviewImport(bytes, format, glossary)) {}
 
+TableImport::TableImport(TableRows rows, TableFormat format, const EntryList& glossary)
+    : format_(format),
+      rows_(std::move(rows)),
+      glossary_(glossary),
+      preview_(PreviewImportRows(rows_, format, glossary)) {}
+
 void TableImport::SetHeader(bool header) {
   if (header == preview_.header || !preview_.firstRowRead) return;
-  preview_ = PreviewImport(bytes_, format_, glossary_, header ? FirstRow::Header : FirstRow::Entry);
+  const FirstRow first = header ? FirstRow::Header : FirstRow::Entry;
+  preview_ = rows_ ? PreviewImportRows(rows_, *format_, glossary_, first)
+                   : PreviewImport(bytes_, format_, glossary_, first);
 }
 
 ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,

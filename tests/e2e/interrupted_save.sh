@@ -38,8 +38,8 @@ fi
 owner=$(stat -c %u:%g "$glossary")
 inode=$(stat -c %i "$glossary")
 
-# The unsaved-work folder beside the journals is no journal.
-journals() { ls -A "$state/mirexa" 2>/dev/null | grep -v '^unsaved$'; }
+# The versions and unsaved-work folders beside the journals are no journals.
+journals() { ls -A "$state/mirexa" 2>/dev/null | grep -v '^versions$' | grep -v '^unsaved$'; }
 has_journal() { [ -n "$(journals)" ]; }
 
 e2e_start_display
