@@ -64,7 +64,6 @@ void Document::RememberDiskIdentity() {
   ++revision_;
 }
 
-
 void Document::ForgetDisk() {
   diskIdentity_ = {};
   partial_ = false;
