@@ -21,6 +21,10 @@ class LineBatch {
   // more; any other order is sorted once, at the next read.
   void Add(std::string_view line);
 
+  // Adds a line that comes after every line in the batch (the lines of a
+  // list, taken in list order), without comparing it.
+  void AddInOrder(std::string_view line);
+
   // Room for `lines` more lines of `bytes` bytes together, taken at once.
   void Reserve(std::size_t lines, std::size_t bytes);
 
