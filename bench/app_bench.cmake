@@ -21,3 +21,12 @@ add_custom_target(mirexa_start_bench
   DEPENDS mirexa mirexa_minimal_mdi mirexa_desktop_writer mirexa_process_bench
   USES_TERMINAL
   COMMENT "CPU to the first paint, memory and many windows against their floors")
+
+# The instructions of the same start, counted by callgrind: a figure that
+# does not spread on a loaded machine (bench/start_instructions.sh).
+add_custom_target(mirexa_start_instructions
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/start_instructions.sh $<TARGET_FILE:mirexa>
+          $<TARGET_FILE:mirexa_minimal_mdi>
+  DEPENDS mirexa mirexa_minimal_mdi
+  USES_TERMINAL
+  COMMENT "Instructions to the first paint against the bare Qt MDI window")

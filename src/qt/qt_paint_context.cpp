@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -81,21 +82,16 @@ QFont ResolveFace(const LogFont& record) {
   return named ? *named : fixed;
 }
 
-int LineHeightAt(QFont font, int pixelSize) {
-  font.setPixelSize(pixelSize);
-  return QFontMetrics(font).height();
-}
-
 // The record's height is the height of the whole cell, ascent plus descent
 // (what GetTextExtent measured on the classic system), not the em: a face's
 // line is some 20 to 30 per cent taller than its em. The largest pixel size
 // whose line fits is taken; line heights grow in steps, so the line may come
 // out a pixel short of the cell, which the context then pads.
 void SizeToLineHeight(QFont& font, int target) {
-  const int first = LineHeightAt(font, target);
+  const int first = QtPaintContext::LineHeightAt(font, target);
   int size = first > target ? std::max(1, target * target / first) : target;
-  while (size > 1 && LineHeightAt(font, size) > target) --size;
-  while (size < kMaxLineHeight && LineHeightAt(font, size + 1) <= target) ++size;
+  while (size > 1 && QtPaintContext::LineHeightAt(font, size) > target) --size;
+  while (size < kMaxLineHeight && QtPaintContext::LineHeightAt(font, size + 1) <= target) ++size;
   font.setPixelSize(size);
 }
 
@@ -117,6 +113,20 @@ QFont Resolve(const LogFont& record) {
 }
 
 }  // namespace
+
+int QtPaintContext::LineHeightAt(const QFont& font, int pixelSize) {
+  // A copy of the font's own engine at the other size, made from the face
+  // at hand: a QFont of that size would have its face looked up in the font
+  // configuration again, which costs more than the rest of the sizing.
+  QRawFont raw = QRawFont::fromFont(font);
+  if (raw.isValid()) {
+    raw.setPixelSize(pixelSize);
+    if (raw.isValid()) return qRound(raw.ascent()) + qRound(raw.descent());
+  }
+  QFont sized(font);
+  sized.setPixelSize(pixelSize);
+  return QFontMetrics(sized).height();
+}
 
 int QtPaintContext::CellHeightOf(const LogFont& record) {
   if (record.height >= 0) return RecordSize(record);
@@ -217,9 +227,15 @@ void QtPaintContext::Draw(int x, int y, const QString& shown, const QFontMetrics
   if (inked == shown.size()) {
     width = metrics.horizontalAdvance(shown);
   } else {
-    const QFontMetricsF exact(font, painter_.device());
-    const qreal blanks = exact.horizontalAdvance(QStringLiteral(" ")) * qreal(shown.size() - inked);
-    width = qRound((inked > 0 ? exact.horizontalAdvance(ink) : 0) + blanks);
+    // The exact metrics and a blank's advance, measured once per font: every
+    // row of a paint has them in common.
+    if (!exact_ || exactFont_ != font) {
+      exact_.emplace(font, painter_.device());
+      exactFont_ = font;
+      blankAdvance_ = exact_->horizontalAdvance(QStringLiteral(" "));
+    }
+    const qreal blanks = blankAdvance_ * qreal(shown.size() - inked);
+    width = qRound((inked > 0 ? exact_->horizontalAdvance(ink) : 0) + blanks);
   }
   const QRect cell(x, y, width, cellHeight);
   painter_.fillRect(cell, ToQColor(back));

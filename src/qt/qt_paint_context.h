@@ -11,12 +11,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/paint_context.h"
@@ -59,6 +61,10 @@ class QtPaintContext : public PaintContext {
   // The cell height in pixels that a record gives: its height (0 as 10, at
   // most 200), or for a negative height the line of the font of that em.
   static int CellHeightOf(const LogFont& record);
+  // The line height (QFontMetrics::height, the ascent and the descent each
+  // rounded) that `font` has at `pixelSize`, measured without making a font
+  // of that size.
+  static int LineHeightAt(const QFont& font, int pixelSize);
   static ColourRef ToColourRef(const QColor& colour);
   static QColor ToQColor(ColourRef colour);
 
@@ -121,6 +127,10 @@ class QtPaintContext : public PaintContext {
   bool limited_ = false;
   bool deferred_ = false;
   std::vector<HeldText> held_;
+  // The exact metrics of the font last drawn with and its blank's advance.
+  std::optional<QFontMetricsF> exact_;
+  QFont exactFont_;
+  qreal blankAdvance_ = 0;
 };
 
 }  // namespace mirexa

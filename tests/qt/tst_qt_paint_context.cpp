@@ -53,6 +53,7 @@ class TestQtPaintContext : public QObject {
   void coloursStartFromThePaletteAsBbggrr();
   void recordsBecomeFixedPitchFontsOfTheirHeight_data();
   void recordsBecomeFixedPitchFontsOfTheirHeight();
+  void lineHeightsAreThoseOfFontsOfThatSize();
   void cellIsMeasuredFromZero();
   void textOutFillsItsCellWithTheBackground();
   void glyphsStayInsideACellShorterThanTheFace();
@@ -130,6 +131,21 @@ void TestQtPaintContext::recordsBecomeFixedPitchFontsOfTheirHeight() {
   Canvas c;
   c.context->SelectObject(c.context->CreateFontIndirect(record));
   QCOMPARE(c.context->GetTextExtent("0").height, cellHeight);
+}
+
+// The sizing measures other pixel sizes without making fonts of them: what
+// it measures is what a font of that size has, at every size, for the
+// desktop's faces and for one that stands in for a face not installed.
+void TestQtPaintContext::lineHeightsAreThoseOfFontsOfThatSize() {
+  for (const char* face : {"Courier", "Monospace", "Sans Serif", "Serif"}) {
+    QFont font{QString::fromLatin1(face)};
+    font.setPixelSize(15);
+    for (int size = 1; size <= 80; ++size) {
+      QFont sized = font;
+      sized.setPixelSize(size);
+      QCOMPARE(QtPaintContext::LineHeightAt(font, size), QFontMetrics(sized).height());
+    }
+  }
 }
 
 void TestQtPaintContext::cellIsMeasuredFromZero() {
