@@ -155,7 +155,7 @@ MainWindow::~MainWindow() {
 }
 
 QList<QKeySequence> ShortcutsOf(const CommandEntry& command, std::span<const CommandEntry> table) {
-  // A character's second keystroke (Ctrl+Shift+F makes Find Key's Ctrl+F)
+  // A character's second keystroke (Ctrl+Shift+L makes the Filter's Ctrl+L)
   // yields to a command that names that very keystroke as its key: two
   // actions on one shortcut would make Qt fire neither.
   QList<QKeySequence> named;

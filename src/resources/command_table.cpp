@@ -79,11 +79,10 @@ constexpr std::array kCommands = {
                  .keys = {CtrlCharacter('D')}, .enabled = TwoRows},
     CommandEntry{.id = CmdFilter, .popup = Search, .text = "Fi&lter\tCtrl+L", .separatorBefore = true,
                  .keys = {CtrlCharacter('L')}, .enabled = ActiveDocument},
-    // Keys, not characters: Ctrl+Shift+F makes Find Key's control
-    // character, which yields it to this command (see the Qt shell's keys).
-    CommandEntry{.id = CmdFindInWindows, .popup = Search,
-                 .text = "Find in all &windows...\tCtrl+Shift+F", .separatorBefore = true,
-                 .keys = {CtrlKey(VkF, true)}, .enabled = ActiveDocument},
+    // No key: Ctrl+Shift+F makes Find Key's control character, and so
+    // stays Find Key's.
+    CommandEntry{.id = CmdFindInWindows, .popup = Search, .text = "Find in all &windows...",
+                 .separatorBefore = true, .enabled = ActiveDocument},
     CommandEntry{.id = CmdReplace, .popup = Search, .text = "&Replace...\tCtrl+H",
                  .keys = {CtrlKey(VkH)}, .enabled = ListEntry},
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Find in all windows with real keys: two windows, Ctrl+Shift+F in the
-# second, the words typed, Enter: the first window comes up with the entry
+# Find in all windows with real keys: two windows, Search > Find in all
+# windows (Alt+S, W) in the second, the words typed, Enter: the first window comes up with the entry
 # found current, which Delete and F2 then show in the file's bytes.
 . "$(dirname "$0")/lib.sh"
 
@@ -16,7 +16,8 @@ e2e_start_program -- "$first" "$second"
 e2e_wait_window "^Mirexa - \\[$second\\]\$"
 e2e_wait_active "$second"
 
-e2e_key ctrl+shift+f
+e2e_key alt+s
+e2e_key w
 e2e_wait_active '^Find in all windows$'
 e2e_type 'pear'
 e2e_key Return

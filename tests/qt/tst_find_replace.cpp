@@ -261,22 +261,28 @@ void FindReplaceTest::keysOpenTheDialogsAndTheItemsAreGreyed() {
   window_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
-  // Ctrl+Shift+F: Find in all windows; Ctrl+F stays Find Key.
+  // Find in all windows from its menu item; Ctrl+F and Ctrl+Shift+F,
+  // which make the same character, stay Find Key's.
   test::WhenModal<FindInWindowsDialog>([](FindInWindowsDialog* dialog) {
     QTest::keyClicks(dialog->Text(), "wood");
     QTest::keyClick(dialog->Text(), Qt::Key_Return);
   });
-  QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  window_->CommandAction(CmdFindInWindows)->trigger();
   QCOMPARE(document->CurrentRow(), 1);
   window_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  QString title;
-  test::WhenModal<EntryDialog>([&title](EntryDialog* dialog) {
-    title = dialog->windowTitle();
-    dialog->reject();
-  });
-  QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
-  QCOMPARE(title, QStringLiteral("Find"));
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    QString title;
+    test::WhenModal<EntryDialog>([&title](EntryDialog* dialog) {
+      title = dialog->windowTitle();
+      dialog->reject();
+    });
+    QTest::keyClick(list, Qt::Key_F, modifiers);
+    QCOMPARE(title, QStringLiteral("Find"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
 
   app_->Frame().DestroyAllDocuments();
   IdlePass();

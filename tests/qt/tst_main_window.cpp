@@ -328,7 +328,7 @@ void MainWindowTest::menuBarIsMenu100() {
         {nullptr, 0},
         {"Fi&lter\tCtrl+L", 310},
         {nullptr, 0},
-        {"Find in all &windows...\tCtrl+Shift+F", 360},
+        {"Find in all &windows...", 360},
         {"&Replace...\tCtrl+H", 361}}},
       {"&Window",
        {{"Tile &Horizontal", 140},
@@ -425,8 +425,7 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
       // Ctrl+A makes the same control character, Shift with Alt+X the "X".
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), 121},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), 122},
-      // ... but for Ctrl+Shift+F, which Find in all windows names as its key.
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 360},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 120},
       {QKeySequence(Qt::CTRL | Qt::Key_H), 361},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 123},
       {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_X), 24340},

@@ -89,11 +89,9 @@ TEST(CommandTable, FindInAllWindowsAndReplaceTakeKeysBesideTheClassicOnes) {
   // Ctrl+H makes a control character that no classic entry names.
   EXPECT_EQ(CommandsReachedBy('H', false, true), (std::set<int>{static_cast<int>(CmdReplace)}));
   EXPECT_EQ(CommandsReachedBy('H', true, true), (std::set<int>{}));
-  // Ctrl+Shift+F makes Find Key's control character too; the shell gives
-  // that keystroke to Find in all windows, which names it (the Qt tests
-  // check the shortcuts), and Ctrl+F stays Find Key's alone.
-  EXPECT_EQ(CommandsReachedBy('F', true, true),
-            (std::set<int>{static_cast<int>(CmdFindKey), static_cast<int>(CmdFindInWindows)}));
+  // Ctrl+Shift+F makes Find Key's control character too, so it stays
+  // Find Key's; Find in all windows has no key.
+  EXPECT_EQ(CommandsReachedBy('F', true, true), (std::set<int>{static_cast<int>(CmdFindKey)}));
   EXPECT_EQ(CommandsReachedBy('F', false, true), (std::set<int>{static_cast<int>(CmdFindKey)}));
   // Both items end the Search popup, after a separator.
   const auto table = CommandTable();
