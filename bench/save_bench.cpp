@@ -159,6 +159,29 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 
+// Building the bytes of the glossary's file, as every save does first.
+void BM_BuildBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(EntryFileBytes(*TheInputs().list));
+}
+
+// The floor and then the directory synced, as a save must do to know that
+// the rename survives a crash.
+void BM_FloorDirSync(benchmark::State& state) {
+  const std::string& bytes = TheInputs().bytes;
+  const std::string temp = TheInputs().big + "/floorsync.tmp";
+  const std::string path = TheInputs().big + "/floorsync.mrx";
+  for (auto _ : state) {
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size()) ||
+        fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+      state.SkipWithError("floor save failed");
+    }
+    const int directory = open(TheInputs().big.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 || fsync(directory) != 0 || close(directory) != 0)
+      state.SkipWithError("directory sync failed");
+  }
+}
+
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_FirstSave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_LaterSave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
@@ -166,6 +189,8 @@ BENCHMARK(BM_FirstSaveScanning)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(Repetitions);
+BENCHMARK(BM_FloorDirSync)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
+BENCHMARK(BM_BuildBytes)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_IdleScan)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 
 }  // namespace

@@ -244,6 +244,22 @@ void EntryList::ForEachLine(const std::function<void(std::string_view)>& action)
   for (int i = 0; i < storage_->count; ++i) action(ViewOf(storage_->At(i)));
 }
 
+void EntryList::AppendLines(std::string& out, std::string_view end) const {
+  const Storage& s = *storage_;
+  std::size_t total = 0;
+  for (int i = 0; i < s.count; ++i) total += s.At(i)[0] + end.size();
+  const std::size_t start = out.size();
+  out.resize(start + total);
+  char* p = out.data() + start;
+  for (int i = 0; i < s.count; ++i) {
+    const unsigned char* line = s.At(i);
+    std::memcpy(p, line + 1, line[0]);
+    p += line[0];
+    std::memcpy(p, end.data(), end.size());
+    p += end.size();
+  }
+}
+
 namespace {
 
 // Whether one walk down the whole list costs less than a binary search for
