@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
@@ -129,7 +132,26 @@ std::string CutUtf8(std::string text) {
 
 // How many LF bytes the text holds.
 std::size_t LineEndCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::size_t count = 0;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+  // Each byte of `sums` counts the LFs in its column, up to 255 words.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= text.size()) {
+    __m128i sums = _mm_setzero_si128();
+    for (int words = 0; words < 255 && i + 16 <= text.size(); ++words, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<std::size_t>(_mm_extract_epi16(total, 4));
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (text[i] == '\n') ++count;
+  return count;
 }
 
 // The first eight bytes of a line as a number that orders as CompareLines
@@ -156,9 +178,14 @@ RejectReason Layout(std::string_view key, std::string_view description, std::str
 
 class PreviewBuilder {
  public:
+  // `tableBytes` sizes the blocks that the lines are packed into.
   PreviewBuilder(ImportPreview& preview, const EntryList& glossary, TextConverter& converter,
-                 FirstRow firstRow)
-      : preview_(preview), glossary_(glossary), converter_(converter), firstRow_(firstRow) {}
+                 FirstRow firstRow, std::size_t tableBytes)
+      : preview_(preview),
+        glossary_(glossary),
+        converter_(converter),
+        firstRow_(firstRow),
+        tableBytes_(tableBytes) {}
 
   void Row(const TableRow& row) {
     if (row.blank) {
@@ -178,16 +205,16 @@ class PreviewBuilder {
     ImportRow& out = preview_.rows.emplace_back();
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
-    out.reason = out.whole ? CheckLine(row.third, out.line) : Check(row, out.line);
+    out.reason = out.whole ? CheckLine(row.third, line_) : Check(row, line_);
     if (out.reason != RejectReason::None) {
       out.group = ImportGroup::Rejected;
-      out.line.clear();
       out.key = Shown(row.first);
       if (out.whole)
         out.description = Shown(row.third);
       else if (row.columns >= 2)
         out.description = Shown(row.second);
     } else {
+      out.line = Kept(line_);
       out.group = GroupOf(out.line);
       if (out.group != ImportGroup::Present)
         AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
@@ -240,7 +267,7 @@ class PreviewBuilder {
     if (description.empty()) return RejectReason::EmptyDescription;
     // Most text is plain ASCII: the same bytes in both encodings and no
     // control character to look for.
-    if (IsPrintableAscii(key) && IsPrintableAscii(description))
+    if (row.plain || (IsPrintableAscii(key) && IsPrintableAscii(description)))
       return Layout(key, description, line);
     const bool utf8 = preview_.encoding == TextEncoding::Utf8;
     if (utf8 ? HasControlUtf8(key) || HasControlUtf8(description)
@@ -277,7 +304,7 @@ class PreviewBuilder {
 
   // The row's group as the glossary alone decides it; a repeat of an
   // earlier row is found afterwards.
-  ImportGroup GroupOf(const std::string& line) {
+  ImportGroup GroupOf(std::string_view line) {
     if (glossary_.LineCount() == 0) return ImportGroup::New;
     if (glossary_.LocateLine(line).found) return ImportGroup::Present;
     if (GlossaryKeys().contains(KeyOf(line))) return ImportGroup::SameKey;
@@ -346,22 +373,36 @@ class PreviewBuilder {
     return glossaryKeys_;
   }
 
-  std::string Shown(std::string_view field) {
+  std::string_view Shown(std::string_view field) {
     std::string text;
     const std::string_view part = field.substr(0, ShownBytes + 4);
     if (preview_.encoding == TextEncoding::Utf8)
       text = part;
     else
       converter_.ToUtf8(part, text);
-    return CutUtf8(std::move(text));
+    return Kept(CutUtf8(std::move(text)));
+  }
+
+  // A copy of the text in the preview's own blocks: an accepted line (at
+  // most 255 bytes) or a text to show (at most ShownBytes and an ellipsis).
+  // Where memory runs out the text is empty and the preview says so.
+  std::string_view Kept(std::string_view text) {
+    const unsigned char* kept = preview_.textBytes->Allot(text, tableBytes_);
+    if (kept == nullptr) {
+      preview_.outOfMemory = true;
+      return {};
+    }
+    return {reinterpret_cast<const char*>(kept + 1), text.size()};
   }
 
   ImportPreview& preview_;
   const EntryList& glossary_;
   TextConverter& converter_;
   FirstRow firstRow_;
+  std::size_t tableBytes_;
   std::string keyBytes_;
   std::string descriptionBytes_;
+  std::string line_;  // the row's line before it goes to the preview's arena
   bool ascending_ = true;  // the candidates' lines strictly ascending so far
   bool keysMade_ = false;
   std::unordered_set<std::string_view> glossaryKeys_;
@@ -457,9 +498,9 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
 
   // Room for every row at once: a row ends at a line end.
   preview.rows.reserve(LineEndCount(bytes) + 1);
-  PreviewBuilder builder(preview, glossary, converter, firstRow);
-  preview.outOfMemory =
-      !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
+  PreviewBuilder builder(preview, glossary, converter, firstRow, bytes.size());
+  if (!ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); }))
+    preview.outOfMemory = true;
   builder.Finish();
   return preview;
 }
@@ -498,18 +539,32 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     return row.group == ImportGroup::New ||
            (row.group == ImportGroup::SameKey && choice != RepeatedKeyChoice::Skip);
   };
-  EntryListBuilder builder(glossary);
   if (preview.Outcome(choice).leftOut == 0) {
-    // Everything fits, so the order does not matter: the lines go in sorted.
+    // Everything fits, so the order does not matter: the lines, none of
+    // which the glossary holds, go in sorted, merged in one walk, and the
+    // same batch is what the change keeps.
+    std::size_t bytes = 0;
+    for (int i : preview.addOrder) bytes += preview.rows[static_cast<std::size_t>(i)].line.size();
+    change.added.Reserve(preview.addOrder.size(), bytes);
     for (int i : preview.addOrder) {
       const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
+      if (adds(row)) change.added.Add(row.line);
     }
-  } else {
-    // The first rows that fit, in table order, as a file read keeps them.
-    for (const ImportRow& row : preview.rows)
-      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
+    const int inserted = glossary.InsertLines(change.added);
+    if (inserted != change.added.Count()) {
+      // Memory ran out on the way: the change holds what did go in.
+      LineBatch added;
+      if (inserted > 0)
+        for (std::string_view line : change.added.Lines())
+          if (glossary.LocateLine(line).found) added.Add(line);
+      change.added = std::move(added);
+    }
+    return change;
   }
+  // The first rows that fit, in table order, as a file read keeps them.
+  EntryListBuilder builder(glossary);
+  for (const ImportRow& row : preview.rows)
+    if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
   builder.Finish(&change.added);
   return change;
 }

@@ -33,6 +33,10 @@ struct TableRow {
   std::string_view second;
   std::string_view third;
   bool blank = true;  // every field is empty
+  // Every byte of the first two fields is known to be printable ASCII
+  // (0x20-0x7E), as the direct split finds while it looks for the
+  // delimiters; false says nothing.
+  bool plain = false;
 };
 
 // Reads the rows of `bytes` in order. A line without any field (an empty

@@ -31,13 +31,13 @@ std::vector<std::string> Described(const ImportPreview& preview) {
   for (const ImportRow& row : preview.rows) {
     switch (row.group) {
       case ImportGroup::New:
-        rows.push_back("new:" + row.line);
+        rows.push_back("new:" + std::string(row.line));
         break;
       case ImportGroup::Present:
-        rows.push_back("present:" + row.line);
+        rows.push_back("present:" + std::string(row.line));
         break;
       case ImportGroup::SameKey:
-        rows.push_back("same key:" + row.line);
+        rows.push_back("same key:" + std::string(row.line));
         break;
       case ImportGroup::Rejected:
         rows.push_back("rejected: " + std::string(ReasonText(row.reason)));
