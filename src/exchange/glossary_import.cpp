@@ -274,16 +274,15 @@ class PreviewBuilder {
              : HasControl1252(key) || HasControl1252(description))
       return RejectReason::ControlCharacter;
 
+    // Windows-1252 text was checked whole just above.
+    if (!utf8) return Layout(key, description, line);
+    // Converted text is checked again: a character that converts to
+    // nothing can leave a field empty or ending in a blank.
     keyBytes_.clear();
     descriptionBytes_.clear();
-    if (utf8) {
-      if (!converter_.ToWindows1252(key, keyBytes_) ||
-          !converter_.ToWindows1252(description, descriptionBytes_))
-        return RejectReason::NotWindows1252;
-    } else {
-      keyBytes_ = key;
-      descriptionBytes_ = description;
-    }
+    if (!converter_.ToWindows1252(key, keyBytes_) ||
+        !converter_.ToWindows1252(description, descriptionBytes_))
+      return RejectReason::NotWindows1252;
     return LineOfFields(keyBytes_, descriptionBytes_, line);
   }
 
@@ -427,11 +426,14 @@ RejectReason Layout(std::string_view key, std::string_view description, std::str
   if (key.front() == ' ') return RejectReason::KeyStartsWithBlank;
   if (key.size() > KeyBytes) return RejectReason::KeyTooLong;
   if (description.size() > DescriptionBytes) return RejectReason::DescriptionTooLong;
-  line.reserve(DescriptionColumn - 1 + description.size());
-  line += ' ';
-  line += key;
-  line.resize(DescriptionColumn - 1, ' ');
-  line += description;
+  // A blank, the key filled with blanks to column 9, the description.
+  constexpr std::size_t Column = DescriptionColumn - 1;
+  line.resize(Column + description.size());
+  char* out = line.data();
+  out[0] = ' ';
+  std::memcpy(out + 1, key.data(), key.size());
+  std::memset(out + 1 + key.size(), ' ', Column - 1 - key.size());
+  std::memcpy(out + Column, description.data(), description.size());
   return RejectReason::None;
 }
 
@@ -546,9 +548,10 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     std::size_t bytes = 0;
     for (int i : preview.addOrder) bytes += preview.rows[static_cast<std::size_t>(i)].line.size();
     change.added.Reserve(preview.addOrder.size(), bytes);
+    // The order holds each line once, ascending: nothing to compare.
     for (int i : preview.addOrder) {
       const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-      if (adds(row)) change.added.Add(row.line);
+      if (adds(row)) change.added.AddAfterLast(row.line);
     }
     const int inserted = glossary.InsertLines(change.added);
     if (inserted != change.added.Count()) {
