@@ -2,6 +2,7 @@
 #include "exchange/glossary_import.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -158,12 +159,27 @@ std::size_t LineEndCount(std::string_view text) {
 // does wherever they differ (a shorter line is filled with zero bytes, so
 // equal numbers say nothing and the lines must be compared whole).
 std::uint64_t HeadOf(std::string_view line) {
+  if (line.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data(), sizeof word);
+    // The first byte the most significant.
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+  }
   std::uint64_t head = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     head <<= 8;
     if (i < line.size()) head |= static_cast<unsigned char>(line[i]);
   }
   return head;
+}
+
+// CompareLines, settled by the first eight bytes wherever they differ.
+int CompareByHead(std::string_view a, std::string_view b) {
+  const std::uint64_t x = HeadOf(a);
+  const std::uint64_t y = HeadOf(b);
+  if (x != y) return x < y ? -1 : 1;
+  return CompareLines(a, b);
 }
 
 // The glossary's key of a line, as LineToFields reads it.
@@ -175,6 +191,14 @@ std::string_view KeyOf(std::string_view line) {
 // The rest of LineOfFields: the line of a trimmed, non-empty key and
 // description without control characters, or why there is none.
 RejectReason Layout(std::string_view key, std::string_view description, std::string& line);
+
+// A line laid out in place: at most 255 bytes.
+struct LaidOutLine {
+  char bytes[MaxLineLength];
+  std::size_t size = 0;
+  std::string_view View() const { return {bytes, size}; }
+};
+RejectReason LayoutInto(std::string_view key, std::string_view description, LaidOutLine& line);
 
 class PreviewBuilder {
  public:
@@ -205,7 +229,12 @@ class PreviewBuilder {
     ImportRow& out = preview_.rows.emplace_back();
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
+    inPlace_ = false;
     out.reason = out.whole ? CheckLine(row.third, line_) : Check(row, line_);
+    if (out.reason == RejectReason::None && !inPlace_) {
+      laid_.size = line_.size();  // at most 255 bytes, as every accepted line
+      std::memcpy(laid_.bytes, line_.data(), laid_.size);
+    }
     if (out.reason != RejectReason::None) {
       out.group = ImportGroup::Rejected;
       out.key = Shown(row.first);
@@ -214,7 +243,7 @@ class PreviewBuilder {
       else if (row.columns >= 2)
         out.description = Shown(row.second);
     } else {
-      out.line = Kept(line_);
+      out.line = Kept(laid_.View());
       out.group = GroupOf(out.line);
       if (out.group != ImportGroup::Present)
         AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
@@ -268,14 +297,14 @@ class PreviewBuilder {
     // Most text is plain ASCII: the same bytes in both encodings and no
     // control character to look for.
     if (row.plain || (IsPrintableAscii(key) && IsPrintableAscii(description)))
-      return Layout(key, description, line);
+      return Laid(key, description);
     const bool utf8 = preview_.encoding == TextEncoding::Utf8;
     if (utf8 ? HasControlUtf8(key) || HasControlUtf8(description)
              : HasControl1252(key) || HasControl1252(description))
       return RejectReason::ControlCharacter;
 
     // Windows-1252 text was checked whole just above.
-    if (!utf8) return Layout(key, description, line);
+    if (!utf8) return Laid(key, description);
     // Converted text is checked again: a character that converts to
     // nothing can leave a field empty or ending in a blank.
     keyBytes_.clear();
@@ -284,6 +313,12 @@ class PreviewBuilder {
         !converter_.ToWindows1252(description, descriptionBytes_))
       return RejectReason::NotWindows1252;
     return LineOfFields(keyBytes_, descriptionBytes_, line);
+  }
+
+  // The line of a checked key and description, laid out in place.
+  RejectReason Laid(std::string_view key, std::string_view description) {
+    inPlace_ = true;
+    return LayoutInto(key, description, laid_);
   }
 
   // Why a line column makes no entry line, or None with its line in `line`.
@@ -317,7 +352,7 @@ class PreviewBuilder {
   void AddCandidate(int index) {
     std::vector<int>& order = preview_.addOrder;
     if (ascending_ && !order.empty()) {
-      const int c = CompareLines(preview_.rows[static_cast<std::size_t>(index)].line,
+      const int c = CompareByHead(preview_.rows[static_cast<std::size_t>(index)].line,
                                  preview_.rows[static_cast<std::size_t>(order.back())].line);
       if (c == 0) {
         preview_.rows[static_cast<std::size_t>(index)].group = ImportGroup::Present;
@@ -401,7 +436,11 @@ class PreviewBuilder {
   std::size_t tableBytes_;
   std::string keyBytes_;
   std::string descriptionBytes_;
-  std::string line_;  // the row's line before it goes to the preview's arena
+  // The row's line before it goes to the preview's arena: laid out in
+  // place, or (a line column, converted text) built in line_ first.
+  LaidOutLine laid_;
+  std::string line_;
+  bool inPlace_ = false;  // the row's line is in laid_ already
   bool ascending_ = true;  // the candidates' lines strictly ascending so far
   bool keysMade_ = false;
   std::unordered_set<std::string_view> glossaryKeys_;
@@ -421,20 +460,27 @@ RejectReason LineOfFields(std::string_view key, std::string_view description, st
 
 namespace {
 
-RejectReason Layout(std::string_view key, std::string_view description, std::string& line) {
-  line.clear();
+RejectReason LayoutInto(std::string_view key, std::string_view description, LaidOutLine& line) {
+  line.size = 0;
   if (key.front() == ' ') return RejectReason::KeyStartsWithBlank;
   if (key.size() > KeyBytes) return RejectReason::KeyTooLong;
   if (description.size() > DescriptionBytes) return RejectReason::DescriptionTooLong;
   // A blank, the key filled with blanks to column 9, the description.
   constexpr std::size_t Column = DescriptionColumn - 1;
-  line.resize(Column + description.size());
-  char* out = line.data();
+  char* out = line.bytes;
   out[0] = ' ';
   std::memcpy(out + 1, key.data(), key.size());
   std::memset(out + 1 + key.size(), ' ', Column - 1 - key.size());
   std::memcpy(out + Column, description.data(), description.size());
+  line.size = Column + description.size();
   return RejectReason::None;
+}
+
+RejectReason Layout(std::string_view key, std::string_view description, std::string& line) {
+  LaidOutLine laid;
+  const RejectReason reason = LayoutInto(key, description, laid);
+  line.assign(laid.bytes, laid.size);
+  return reason;
 }
 
 }  // namespace
