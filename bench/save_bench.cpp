@@ -164,6 +164,11 @@ void BM_BuildBytes(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EntryFileBytes(*TheInputs().list));
 }
 
+// Copying the same bytes once: what building them cannot beat.
+void BM_CopyBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(std::string(TheInputs().bytes));
+}
+
 // The floor and then the directory synced, as a save must do to know that
 // the rename survives a crash.
 void BM_FloorDirSync(benchmark::State& state) {
@@ -191,6 +196,7 @@ BENCHMARK(BM_FirstSaveScanning)
     ->Repetitions(Repetitions);
 BENCHMARK(BM_FloorDirSync)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_BuildBytes)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
+BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_IdleScan)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 
 }  // namespace
