@@ -22,6 +22,7 @@
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
 #include "entry/line_batch.h"
+#include "entry/short_copy.h"
 
 namespace mirexa {
 
@@ -31,39 +32,6 @@ using Line = unsigned char*;
 
 std::string_view ViewOf(const unsigned char* line) {
   return {reinterpret_cast<const char*>(line + 1), line[0]};
-}
-
-// Copies the `n` bytes of a line or a line end without a call: lines are
-// short and of every length, which a general copy spends its time telling
-// apart. Overlapping moves of a fixed size read and write only the bytes
-// from `from` to `from + n`.
-inline void CopyShort(char* to, const void* from, std::size_t n) {
-  const auto* source = static_cast<const char*>(from);
-  if (n >= 16) {
-    char chunk[16];
-    for (std::size_t k = 0; k + 16 < n; k += 16) {
-      std::memcpy(chunk, source + k, 16);
-      std::memcpy(to + k, chunk, 16);
-    }
-    std::memcpy(chunk, source + n - 16, 16);
-    std::memcpy(to + n - 16, chunk, 16);
-  } else if (n >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, source, 8);
-    std::memcpy(&tail, source + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, source, 4);
-    std::memcpy(&tail, source + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) to[k] = source[k];
-  }
 }
 
 bool LineLess(const unsigned char* a, const unsigned char* b) {
@@ -104,7 +72,7 @@ unsigned char* LineArena::Allot(std::string_view line, std::size_t sizeHint) {
   unsigned char* copy = blocks_.back().bytes.get() + used_;
   used_ += need;
   copy[0] = static_cast<unsigned char>(line.size());
-  if (!line.empty()) std::memcpy(copy + 1, line.data(), line.size());
+  CopyShort(reinterpret_cast<char*>(copy + 1), line.data(), line.size());
   return copy;
 }
 

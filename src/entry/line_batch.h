@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,10 @@ class LineBatch {
   // order with each line once. Adding in ascending order costs nothing
   // more; any other order is sorted once, at the next read.
   void Add(std::string_view line);
-  // Adds a copy of a line (at most 255 bytes) that the caller knows to sort
-  // after every line the batch holds: nothing is compared, so a list of
-  // lines in ascending order is copied as fast as its bytes.
-  void AddAfterLast(std::string_view line);
+  // Adds copies of lines (each cut to 255 bytes) that the caller knows to
+  // ascend, each once, and to sort after every line the batch holds:
+  // nothing is compared, so they are copied as fast as their bytes.
+  void AddAscending(std::span<const std::string_view> lines);
 
   // Room for `lines` more lines of `bytes` bytes together, taken at once.
   void Reserve(std::size_t lines, std::size_t bytes);

@@ -12,6 +12,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
+#include "entry/short_copy.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
@@ -230,7 +231,7 @@ class PreviewBuilder {
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
     inPlace_ = false;
-    out.reason = out.whole ? CheckLine(row.third, line_) : Check(row, line_);
+    out.reason = out.whole ? CheckLine(row.third, line_) : Check(row);
     if (out.reason == RejectReason::None && !inPlace_) {
       laid_.size = line_.size();  // at most 255 bytes, as every accepted line
       std::memcpy(laid_.bytes, line_.data(), laid_.size);
@@ -287,8 +288,8 @@ class PreviewBuilder {
 
  private:
   // Why the row's key and description make no entry, or None with its
-  // line in `line`.
-  RejectReason Check(const TableRow& row, std::string& line) {
+  // line laid out in place.
+  RejectReason Check(const TableRow& row) {
     if (row.columns < 2) return RejectReason::TooFewColumns;
     const std::string_view key = TrimmedRight(row.first);
     const std::string_view description = TrimmedRight(row.second);
@@ -305,14 +306,19 @@ class PreviewBuilder {
 
     // Windows-1252 text was checked whole just above.
     if (!utf8) return Laid(key, description);
-    // Converted text is checked again: a character that converts to
-    // nothing can leave a field empty or ending in a blank.
     keyBytes_.clear();
     descriptionBytes_.clear();
     if (!converter_.ToWindows1252(key, keyBytes_) ||
         !converter_.ToWindows1252(description, descriptionBytes_))
       return RejectReason::NotWindows1252;
-    return LineOfFields(keyBytes_, descriptionBytes_, line);
+    // No character beyond the controls refused above converts to a control
+    // byte or a blank; but one that converts to nothing (a tag character)
+    // can leave a field empty or ending in a blank.
+    const std::string_view keyText = TrimmedRight(keyBytes_);
+    const std::string_view descriptionText = TrimmedRight(descriptionBytes_);
+    if (keyText.empty()) return RejectReason::EmptyKey;
+    if (descriptionText.empty()) return RejectReason::EmptyDescription;
+    return Laid(keyText, descriptionText);
   }
 
   // The line of a checked key and description, laid out in place.
@@ -468,10 +474,9 @@ RejectReason LayoutInto(std::string_view key, std::string_view description, Laid
   // A blank, the key filled with blanks to column 9, the description.
   constexpr std::size_t Column = DescriptionColumn - 1;
   char* out = line.bytes;
-  out[0] = ' ';
-  std::memcpy(out + 1, key.data(), key.size());
-  std::memset(out + 1 + key.size(), ' ', Column - 1 - key.size());
-  std::memcpy(out + Column, description.data(), description.size());
+  std::memset(out, ' ', Column);
+  CopyShort(out + 1, key.data(), key.size());
+  CopyShort(out + Column, description.data(), description.size());
   line.size = Column + description.size();
   return RejectReason::None;
 }
@@ -591,14 +596,14 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     // Everything fits, so the order does not matter: the lines, none of
     // which the glossary holds, go in sorted, merged in one walk, and the
     // same batch is what the change keeps.
-    std::size_t bytes = 0;
-    for (int i : preview.addOrder) bytes += preview.rows[static_cast<std::size_t>(i)].line.size();
-    change.added.Reserve(preview.addOrder.size(), bytes);
     // The order holds each line once, ascending: nothing to compare.
+    std::vector<std::string_view> lines;
+    lines.reserve(preview.addOrder.size());
     for (int i : preview.addOrder) {
       const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-      if (adds(row)) change.added.AddAfterLast(row.line);
+      if (adds(row)) lines.push_back(row.line);
     }
+    change.added.AddAscending(lines);
     const int inserted = glossary.InsertLines(change.added);
     if (inserted != change.added.Count()) {
       // Memory ran out on the way: the change holds what did go in.
