@@ -76,6 +76,17 @@ unsigned char* LineArena::Allot(std::string_view line, std::size_t sizeHint) {
   return copy;
 }
 
+unsigned char* LineArena::AllotPacked(std::string_view packed) {
+  const std::size_t size = std::max<std::size_t>(packed.size(), 1);
+  Block block{std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]), size};
+  if (block.bytes == nullptr) return nullptr;
+  std::memcpy(block.bytes.get(), packed.data(), packed.size());
+  unsigned char* copy = block.bytes.get();
+  blocks_.push_back(std::move(block));
+  used_ = size;
+  return copy;
+}
+
 std::size_t LineArena::BytesHeld() const {
   std::size_t total = 0;
   for (const Block& block : blocks_) total += block.size;
@@ -354,13 +365,20 @@ int EntryList::InsertLines(const LineBatch& batch) {
   const LineArena::Mark start = s.arena.Position();
   std::vector<Line> copies;
   copies.reserve(fresh.size());
-  for (std::string_view text : fresh) {
-    Line copy = s.arena.Allot(text, freshBytes);
-    if (copy == nullptr) {
-      s.arena.RollBack(start);
-      return -1;
+  if (fresh.size() == static_cast<std::size_t>(m)) {
+    // Every line is new: the batch's packed lines are copied whole.
+    Line block = s.arena.AllotPacked(batch.bytes_);
+    if (block == nullptr) return -1;
+    for (std::uint32_t offset : batch.offsets_) copies.push_back(block + offset);
+  } else {
+    for (std::string_view text : fresh) {
+      Line copy = s.arena.Allot(text, freshBytes);
+      if (copy == nullptr) {
+        s.arena.RollBack(start);
+        return -1;
+      }
+      copies.push_back(copy);
     }
-    copies.push_back(copy);
   }
   const int capacity = std::max(s.capacity, CapacityFor(total));
   auto merged = std::make_unique<Line[]>(static_cast<std::size_t>(capacity));

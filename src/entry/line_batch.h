@@ -44,6 +44,9 @@ class LineBatch {
   friend bool operator==(const LineBatch& a, const LineBatch& b) { return a.Lines() == b.Lines(); }
 
  private:
+  // A list takes a batch of lines that are all new to it as one block.
+  friend class EntryList;
+
   // Sorts and drops repeats when lines came out of order.
   void Normalize() const;
   std::string_view Raw(std::size_t offset) const;
