@@ -8,3 +8,16 @@ add_custom_target(mirexa_app_bench
   DEPENDS mirexa mirexa_minimal_mdi
   USES_TERMINAL
   COMMENT "Start-up time, memory and idle CPU of mirexa against a minimal Qt MDI program")
+
+# CPU time and resident memory of whole processes, two programs side by
+# side (bench/start_bench.sh drives it).
+add_executable(mirexa_process_bench ${CMAKE_CURRENT_LIST_DIR}/process_bench.cpp)
+target_link_libraries(mirexa_process_bench PRIVATE mirexa_warnings)
+
+add_custom_target(mirexa_start_bench
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/start_bench.sh $<TARGET_FILE:mirexa>
+          $<TARGET_FILE:mirexa_minimal_mdi> $<TARGET_FILE:mirexa_desktop_writer>
+          $<TARGET_FILE:mirexa_process_bench>
+  DEPENDS mirexa mirexa_minimal_mdi mirexa_desktop_writer mirexa_process_bench
+  USES_TERMINAL
+  COMMENT "CPU to the first paint, memory and many windows against their floors")

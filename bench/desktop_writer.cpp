@@ -1,9 +1,10 @@
-// Writes a settings file of N document records for the restore benchmark,
-// each naming a small glossary of its own (written beside it): cascaded
-// windows of 400 x 300 in stacking order, the same rectangles that
-// mirexa_minimal_mdi --windows N gives its subwindows.
+// Writes a settings file of N document records for the restore benchmarks,
+// each naming a glossary of its own (written beside it): cascaded windows of
+// 400 x 300 in stacking order, the same rectangles that mirexa_minimal_mdi
+// --windows N gives its subwindows. A glossary holds two entries, or ENTRIES
+// entries in key order when that is given.
 //
-// usage: mirexa_desktop_writer COUNT FOLDER   (writes FOLDER/MIREXA.SET)
+// usage: mirexa_desktop_writer COUNT FOLDER [ENTRIES]   (writes FOLDER/MIREXA.SET)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,11 +35,12 @@ class WriterPlatform : public bench::NullPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s COUNT FOLDER\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s COUNT FOLDER [ENTRIES]\n", argv[0]);
     return 2;
   }
   const int count = std::atoi(argv[1]);
+  const int entries = argc == 4 ? std::atoi(argv[3]) : 0;
   const std::string folder = std::string(argv[2]) + "/";
   ProgramNames names;
   names.ExeDirectory = folder;
@@ -58,8 +60,14 @@ int main(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof name, "g%05d.mrx", i);
     platform.next = folder + name;
-    std::ofstream(platform.next, std::ios::binary)
-        << " K" << i << "      First\r\n L" << i << "      Second\r\n";
+    std::ofstream glossary(platform.next, std::ios::binary);
+    if (entries == 0) glossary << " K" << i << "      First\r\n L" << i << "      Second\r\n";
+    for (int entry = 0; entry < entries; ++entry) {
+      char line[64];
+      std::snprintf(line, sizeof line, " K%06d DESCRIPTION OF ENTRY NUMBER %d\r\n", entry, entry);
+      glossary << line;
+    }
+    glossary.close();
     std::unique_ptr<DocumentWindow> document = frame.MakeDocument();
     document->OpenFile();
     document->Flags = WfAutoCreate | WfMdiChild;

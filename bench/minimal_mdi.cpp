@@ -1,7 +1,10 @@
 // The yardstick for the program's start-up figures: the least a Qt program
 // with a main window and an MDI area does before its first document paints.
 // It shows one maximized child and quits after that child's first paint;
-// with the argument --stay it keeps running (for the idle CPU figure).
+// with the argument --stay it keeps running (for the idle CPU figure), with
+// --stop it stops itself (SIGSTOP) after that paint and quits once
+// continued (for the memory figure, as mirexa with
+// MIREXA_QUIT_AFTER_FIRST_PAINT=stop).
 //
 // With --windows N it is handed N shown subwindows instead, one after the
 // other as a program restoring a desktop would add them, each with the
@@ -14,10 +17,13 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+bool stopAtPaint = false;
 
 class QuitAfterPaint : public QWidget {
  protected:
@@ -25,7 +31,12 @@ class QuitAfterPaint : public QWidget {
     if (done_) return;
     done_ = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [] {
+          if (stopAtPaint) std::raise(SIGSTOP);
+          QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
   }
 
  private:
@@ -37,6 +48,7 @@ class QuitAfterPaint : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+  stopAtPaint = argc > 1 && std::strcmp(argv[1], "--stop") == 0;
   const int windows = argc > 2 && std::strcmp(argv[1], "--windows") == 0 ? std::atoi(argv[2]) : 0;
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Minimal MDI"));

@@ -18,7 +18,9 @@
 //
 // Every input is also read as a glossary file is (lines end at CR or LF,
 // the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
-// each format then import into an empty glossary gives the same bytes.
+// each format then import into an empty glossary gives the same bytes (the
+// guard that Export puts before a field a spreadsheet would evaluate taken
+// away again).
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -98,11 +100,10 @@ bool PrintableAscii(std::string_view text) {
 
 // A row that says its first two fields are plain must be right about it.
 template <typename Reader>
-bool ReadRows(Reader reader, std::string_view bytes, TableFormat format,
-              std::vector<ReadRow>& rows, bool& plainWrong) {
+bool ReadRows(Reader reader, std::string_view bytes, TableFormat format, std::vector<ReadRow>& rows,
+              bool& plainWrong) {
   return reader(bytes, format, [&rows, &plainWrong](const TableRow& row) {
-    if (row.plain && !(PrintableAscii(row.first) && PrintableAscii(row.second)))
-      plainWrong = true;
+    if (row.plain && !(PrintableAscii(row.first) && PrintableAscii(row.second))) plainWrong = true;
     rows.emplace_back(row.number, row.columns, std::string(row.first), std::string(row.second),
                       std::string(row.third), row.blank);
   });

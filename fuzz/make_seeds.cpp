@@ -2,7 +2,8 @@
 // lists through WriteEntryFile, desktops through SaveDesktop) and small
 // hand-made cases around them.
 //
-//   make_seeds <corpus dir>     writes <dir>/entry/* and <dir>/settings/*
+//   make_seeds <corpus dir>     writes <dir>/entry/*, <dir>/settings/*, <dir>/import/*
+//                               and <dir>/xlsx/*
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
 #include "exchange/glossary_export.h"
+#include "exchange/xlsx_writer.h"
 #include "resources/commands.h"
 #include "support/fake_platform.h"
 #include "support/fuzz_support.h"
@@ -221,6 +223,40 @@ void ImportSeeds() {
        "key,description,line\r\n,,\"a\xE2\x90\x80\xC2\x81\"\r\nk,d,\r\n,,\"a\r\nb\"\r\n");
 }
 
+// Spreadsheet files for the import: what Export writes, and the parts of a
+// workbook as text (NUL between them, see xlsx_fuzzer.cpp) in the shapes
+// spreadsheets write.
+void XlsxSeeds() {
+  mirexa::EntryList list;
+  for (const std::string& line : {Line("0012", "=SUM(A1)"), Line("_x0041_", "caf\xe9 \x80"),
+                                  Line("TRUE", "JAN-01"), std::string("Xout\0side\x81;", 11)})
+    list.InsertUnique(line);
+  std::string file;
+  if (mirexa::XlsxBytes(list, file) != mirexa::XlsxWriteStatus::Written) std::exit(1);
+  Seed("xlsx", "exported", file);
+  const std::string nul(1, '\0');
+  Seed("xlsx", "shared-strings",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+       "t=\"s\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" "
+       "t=\"s\"><v>3</v></c></row></sheetData></worksheet>" +
+           nul +
+           "<sst><si><t>key</t></si><si><t>description</t></si><si><r><t>AB</t></r><r><t>C</t>"
+           "</r><rPh><t>x</t></rPh></si><si><t>one_x000D_</t></si></sst>");
+  Seed("xlsx", "values",
+       "<worksheet><sheetData><row><c t=\"n\" s=\"1\"><v>46023</v></c><c t=\"b\"><v>1</v></c>"
+       "</row><row><c t=\"str\"><f>A1</f><v>x</v></c><c t=\"e\"><v>#NAME?</v></c><c><f>1+1</f>"
+       "</c></row><row><c r=\"C3\" t=\"inlineStr\"><is><t>whole</t></is></c></row></sheetData>"
+       "</worksheet>" +
+           nul + "<sst/>" + nul +
+           "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[Red]dd/mm/yy\"/>"
+           "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>" +
+           nul +
+           "<workbook><workbookPr date1904=\"1\"/><sheets><sheet r:id=\"rId1\"/></sheets>"
+           "</workbook>");
+  Seed("xlsx", "doctype", "<!DOCTYPE w [<!ENTITY a \"b\">]><worksheet>&a;</worksheet>");
+  Seed("xlsx", "glossary", " ABC     ONE\r\n=SUM    x\r\n _x005F_ y\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,5 +268,6 @@ int main(int argc, char** argv) {
   EntrySeeds();
   SettingsSeeds();
   ImportSeeds();
+  XlsxSeeds();
   return 0;
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fuzzes the readers of the program: glossary files, the settings file and
-# the tables that Import reads (harnesses in fuzz/).
+# the tables and spreadsheet files that Import reads (harnesses in fuzz/).
 #
 #   scripts/fuzz.sh            build, replay the committed corpora, then fuzz
 #                              each reader for MIREXA_FUZZ_SECONDS (default 60)
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 mode=${1:-fuzz}
 seconds=${MIREXA_FUZZ_SECONDS:-60}
-readers="entry settings import"
+readers="entry settings import xlsx"
 cxx=${MIREXA_FUZZ_CXX:-clang++-14}
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
@@ -110,6 +110,9 @@ case "$mode" in
     llvm-cov-14 report "$build/import_fuzzer" -instr-profile="$build/import.profdata" \
       "$root/src/exchange/glossary_import.cpp" "$root/src/exchange/table_text.cpp" \
       "$root/src/exchange/text_encoding.cpp" "$root/src/exchange/glossary_export.cpp"
+    echo "== spreadsheet files (xlsx corpus)"
+    llvm-cov-14 report "$build/xlsx_fuzzer" -instr-profile="$build/xlsx.profdata" \
+      "$root/src/exchange/xlsx_reader.cpp" "$root/src/exchange/xlsx_writer.cpp"
     ;;
   *)
     echo "usage: $0 [coverage]" >&2

@@ -13,11 +13,12 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What building and running the program need: the compiler and build tools,
-# Qt with its SVG plug-ins (the icons) and its Wayland platform (a Wayland
-# desktop runs the program natively), fontconfig, libcsv (import and export
-# of tables) and one fixed-pitch font.
+# Qt with its SVG plug-ins (the build draws the icons with them) and its
+# Wayland platform (a Wayland desktop runs the program natively), fontconfig,
+# libcsv (import and export of tables), libxlsxwriter, libzip and expat
+# (spreadsheet files out and in) and one fixed-pitch font.
 run_packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-wayland \
-libfontconfig-dev libcsv-dev fonts-dejavu-core"
+libfontconfig-dev libcsv-dev libxlsxwriter-dev libzip-dev libexpat1-dev fonts-dejavu-core"
 # What the tests add: the test and benchmark libraries, the sanitizers' and
 # fuzzer's compiler, the format checker, a private X server with the tools
 # that drive it, the desktops' file dialogs through Qt's GTK and portal
@@ -25,11 +26,12 @@ libfontconfig-dev libcsv-dev fonts-dejavu-core"
 # screen reader's view (the accessibility bus and its Python client), a
 # Wayland compositor that runs without a screen, and what checks the Debian
 # package: its tools and lintian, the AppStream validator, groff and man for
-# the manual page.
+# the manual page; and a real spreadsheet with its reader in Python for the
+# spreadsheet files (LibreOffice Calc without its windows, openpyxl).
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
 clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
 qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils at-spi2-core python3-pyatspi weston \
-dpkg-dev lintian appstream groff-base man-db"
+dpkg-dev lintian appstream groff-base man-db libreoffice-calc-nogui python3-openpyxl"
 # Installed without their recommendations.
 test_packages_plain="openbox imagemagick qt6-base-private-dev"
 

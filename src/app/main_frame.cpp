@@ -3,12 +3,14 @@
 // settings_file.cpp.
 #include "app/main_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
 #include "document/command_availability.h"
 #include "resources/commands.h"
+#include "system/file_versions.h"
 #include "system/program_names.h"
 #include "system/safe_save.h"
 
@@ -240,8 +242,10 @@ void MainFrame::EndProgram() {
     ShutDown();
   sessionEnded_ = false;
   // The folders that this run saved into and that the idle pass has not
-  // reached yet are cleared of killed saves' files now.
+  // reached yet are cleared of killed saves' files now, and the versions
+  // that the last saves noted are kept.
   RunPendingLeftoverScans(Files());
+  KeepPendingVersions(Files());
 }
 
 bool MainFrame::EndSession(bool mayAsk) {
@@ -253,12 +257,37 @@ bool MainFrame::EndSession(bool mayAsk) {
 
 void MainFrame::UpdateCommandAvailability() { SetFrameStepCommands(GetPlatform(), DocumentCount); }
 
+std::vector<std::string> MainFrame::FilesToWatch() const {
+  std::vector<std::string> files;
+  for (const auto& document : Documents()) {
+    const std::string& name = document->FileName();
+    if (name.empty() || document->Element() == nullptr) continue;
+    if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  }
+  return files;
+}
+
+void MainFrame::FollowFiles() {
+  if (ended_) return;
+  // Taken first: a document that asks (a box) runs an event loop.
+  std::vector<DocumentWindow*> documents;
+  for (const auto& document : Documents()) documents.push_back(document.get());
+  for (DocumentWindow* document : documents) document->FollowFile();
+}
+
 void MainFrame::Idle() {
+  // Cheap: a name per document, and the platform told only of a change.
+  if (std::vector<std::string> files = FilesToWatch(); files != watched_) {
+    watched_ = std::move(files);
+    GetPlatform().WatchFiles(watched_);
+  }
   UpdateCommandAvailability();
   // A save only notes its folder: the folder, which may hold many files, is
   // read here, after the burst of events that saved, instead of before the
   // save returns.
   RunPendingLeftoverScans(Files());
+  // Likewise the versions that saves noted are written here.
+  KeepPendingVersions(Files());
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
   // event loop again and keep an idle program busy. Without an active

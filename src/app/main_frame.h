@@ -97,6 +97,13 @@ class MainFrame : public DocumentFrame {
   // One idle pass: the scans for killed saves' files that saves noted (see
   // ScheduleLeftoverScan), the frame's step, then the active document's step.
   void Idle();
+  // A watch said that files of documents may have changed: each document
+  // looks at its file again (DocumentWindow::FollowFile).
+  void FollowFiles();
+  // The files of the documents, as the idle pass has the platform watch
+  // them (each once, in the order of the documents).
+  std::vector<std::string> FilesToWatch() const;
+
   // After the idle pass: the commands beyond the classic set (Filter,
   // Import, Export; see their conditions in the command table), then the
   // check marks.
@@ -145,9 +152,10 @@ class MainFrame : public DocumentFrame {
   // bottom of the stacking order) so that they come back once readable.
   std::vector<std::unique_ptr<DocumentWindow>> unreadableRecords_;
   bool quitRequested_ = false;
-  bool closing_ = false;       // a close is asking the documents
-  bool ended_ = false;         // the program has ended: nothing is left to do
-  bool sessionEnded_ = false;  // the documents agreed that the session ends
+  bool closing_ = false;              // a close is asking the documents
+  bool ended_ = false;                // the program has ended: nothing is left to do
+  bool sessionEnded_ = false;         // the documents agreed that the session ends
+  std::vector<std::string> watched_;  // what the platform was last asked to watch
 };
 
 }  // namespace mirexa

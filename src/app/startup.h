@@ -57,7 +57,8 @@ std::string VersionText();
 // the usage on standard error: "mirexa: unrecognized option '--bogus'".
 std::string BadOptionText(const std::string& program, const std::string& option);
 
-// The folder for the journals of in-place saves: $XDG_STATE_HOME/mirexa/,
+// The folder for the journals of in-place saves and, in it, the versions
+// folder (versions/): $XDG_STATE_HOME/mirexa/,
 // else $HOME/.local/state/mirexa/ (an empty or relative value counts as
 // unset, as the XDG rules say); empty when neither is set.
 std::string StateDirectoryFrom(const std::vector<std::string>& environment);

@@ -35,7 +35,12 @@ class StackingOrder {
 
   // A new window comes on top.
   void Add(Window window) { windows_.push_back(std::move(window)); }
-  void Remove(const Window& window) { std::erase(windows_, window); }
+  // A window is in the order once; windows mostly go from the top (closing
+  // the active one, or all of them newest first), so it is looked for there.
+  void Remove(const Window& window) {
+    const auto it = std::find(windows_.rbegin(), windows_.rend(), window);
+    if (it != windows_.rend()) windows_.erase(std::next(it).base());
+  }
   // Activated: to the top. A window not in the order is left out.
   void Raise(const Window& window) {
     const auto it = std::find(windows_.begin(), windows_.end(), window);

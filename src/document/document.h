@@ -86,6 +86,8 @@ class Document {
   const FileIdentity& DiskIdentity() const { return diskIdentity_; }
   // Remembers which file the document's name now names.
   void RememberDiskIdentity();
+  // Remembers a version of the file seen before its content was read.
+  void SetDiskIdentity(const FileIdentity& identity) { diskIdentity_ = identity; }
   // The name is another file than the one the document saw: nothing of it
   // is known, and nothing of it is left out.
   void ForgetDisk();

@@ -1,7 +1,8 @@
 // The document's Import and Export commands: a glossary in and out of CSV
-// and TSV tables (src/exchange), with the messages that tell the user what
-// went wrong.
+// and TSV tables and spreadsheet files (src/exchange), with the messages
+// that tell the user what went wrong.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_file.h"
+#include "exchange/xlsx_reader.h"
+#include "exchange/xlsx_writer.h"
 #include "system/file_patterns.h"
 #include "system/program_names.h"
 #include "system/safe_save.h"
@@ -19,8 +22,9 @@ namespace mirexa {
 
 namespace {
 
-// The kinds of file the two commands offer in the file dialog.
-constexpr std::string_view TablePatterns = "*.csv *.tsv";
+// The kinds of file the two commands offer in the file dialog, the
+// spreadsheet file first: it keeps every cell text.
+constexpr std::string_view TablePatterns = "*.xlsx *.csv *.tsv";
 
 constexpr std::string_view ReadErrorMessage = "Error reading file";
 constexpr std::string_view TooLargeMessage = "File too large to import";
@@ -28,8 +32,9 @@ constexpr std::string_view NoConverterMessage = "No text conversion between UTF-
 constexpr std::string_view MemoryMessage = "Not enough memory to read file";
 constexpr std::string_view CreateErrorMessage = "Unable to create file";
 constexpr std::string_view WriteErrorMessage = "Write error";
+constexpr std::string_view SpreadsheetErrorMessage = "Unable to make the spreadsheet file";
 
-// The export's first suggestion: the glossary's own name with ".csv" in
+// The export's first suggestion: the glossary's own name with ".xlsx" in
 // place of its extension, beside it; nothing for an untitled glossary.
 std::string ExportNameFor(const std::string& fileName) {
   if (fileName.empty()) return {};
@@ -37,7 +42,7 @@ std::string ExportNameFor(const std::string& fileName) {
   const std::size_t dot = fileName.find_last_of('.');
   const bool hasExtension =
       dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasExtension ? fileName.substr(0, dot) : fileName) + ".csv";
+  return (hasExtension ? fileName.substr(0, dot) : fileName) + ".xlsx";
 }
 
 }  // namespace
@@ -66,7 +71,21 @@ void DocumentWindow::ImportFile() {
       fail(ReadErrorMessage);
       return;
   }
-  TableImport import(bytes, FormatOfName(path), *list);
+  // A spreadsheet file by its name or by its content: its first sheet.
+  const std::optional<TableFormat> named = FormatOfName(path);
+  const bool spreadsheet = named == TableFormat::Xlsx || LooksLikeXlsx(bytes);
+  Sheet sheet;
+  if (spreadsheet) {
+    const SheetStatus status = ReadFirstSheet(bytes, sheet);
+    if (status != SheetStatus::Read) {
+      fail(SheetStatusText(status));
+      return;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+  }
+  TableImport import = spreadsheet ? TableImport(SheetRows(sheet), TableFormat::Xlsx, *list)
+                                   : TableImport(bytes, named, *list);
   if (import.Preview().noConverter) {
     fail(NoConverterMessage);
     return;
@@ -120,7 +139,19 @@ void DocumentWindow::ExportFile() {
   };
 
   std::string bytes;
-  if (!ExportBytes(*list, FormatOfName(path).value_or(TableFormat::Csv), bytes)) {
+  const TableFormat format = FormatOfName(path).value_or(TableFormat::Csv);
+  if (format == TableFormat::Xlsx) {
+    switch (XlsxBytes(*list, bytes)) {
+      case XlsxWriteStatus::Written:
+        break;
+      case XlsxWriteStatus::NoConverter:
+        fail(NoConverterMessage);
+        return;
+      case XlsxWriteStatus::Failed:
+        fail(SpreadsheetErrorMessage);
+        return;
+    }
+  } else if (!ExportBytes(*list, format, bytes)) {
     fail(NoConverterMessage);
     return;
   }

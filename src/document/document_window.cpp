@@ -13,6 +13,7 @@
 #include "entry/entry_text.h"
 #include "resources/commands.h"
 #include "system/file_patterns.h"
+#include "system/file_versions.h"
 #include "system/program_names.h"
 
 namespace mirexa {
@@ -200,6 +201,8 @@ void DocumentWindow::ResetState() {
 void DocumentWindow::ClearDocument() {
   document_.SetFileName({});
   document_.ForgetDisk();
+  seen_.reset();
+  SetNotice(FileNotice::None);
   SetList(std::make_unique<EntryList>());
   ResetState();
 }
@@ -336,11 +339,29 @@ bool DocumentWindow::AskOverwrite(std::string_view question) {
 }
 
 void DocumentWindow::WriteToFile(const EntryList& list) {
+  FileOps& files = frame_.Files();
+  const std::string bytes = EntryFileBytes(list);
+  // The content that the save replaces, read while it is still there; one
+  // that the save would write again is no version of its own.
+  const std::string versions = VersionFolderOf(Names().StateDirectory);
+  const std::string target = versions.empty() ? std::string() : SaveTarget(FileName(), files);
+  std::string previous;
+  const bool keep = !target.empty() &&
+                    ReadSmallFile(target, VersionLimits{}.totalBytes, previous, files) &&
+                    previous != bytes;
   // Once the window's lines are the file, nothing of it is left out.
-  if (WriteEntryFile(FileName(), list, *this, frame_.Files())) document_.SetPartial(false);
+  if (WriteEntryBytes(FileName(), bytes, *this, files)) {
+    document_.SetPartial(false);
+    // Best effort: a version that cannot be kept never fails the save, and
+    // it is written after the save, on idle.
+    if (keep) ScheduleVersion(versions, target, std::move(previous), files);
+  }
   // Whatever is there now, a new file or the old one put back, is this
-  // document's doing: the file was the expected one just before.
+  // document's doing: the file was the expected one just before. Whatever
+  // the bar about the file said is over.
   document_.RememberDiskIdentity();
+  seen_ = document_.DiskIdentity();
+  SetNotice(FileNotice::None);
 }
 
 void DocumentWindow::AddEntry() {
@@ -601,6 +622,9 @@ bool DocumentWindow::HandleCommand(CommandId commandId) {
       return true;
     case CmdExport:
       ExportFile();
+      return true;
+    case CmdVersions:
+      ShowVersions();
       return true;
     case CmdAdd:
       AddEntry();

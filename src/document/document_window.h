@@ -18,6 +18,7 @@
 #include "document/edit_history.h"
 #include "document/entry_filter.h"
 #include "document/entry_view.h"
+#include "document/glossary_diff.h"
 #include "entry/entry_file.h"
 #include "listview/string_list_view.h"
 
@@ -31,7 +32,10 @@ inline constexpr int FileNameFieldSize = 80;
 
 enum class SearchKindValue : std::uint8_t { None = 0, Key = 1, Description = 2 };
 
-class DocumentWindow : public StringListView, public EntryFileClient, public FilterInput {
+class DocumentWindow : public StringListView,
+                       public EntryFileClient,
+                       public FilterInput,
+                       public FileNoticeInput {
  public:
   // A new, untitled, empty document; the first one is to be maximized.
   explicit DocumentWindow(DocumentFrame& frame);
@@ -134,6 +138,37 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   void ScanForKey();
   void ScanForDescription();
 
+  // Following the file as other programs change it (document_follow.cpp).
+  //
+  // Looks at the file again, after a watch said that it may have changed.
+  // The file as the window last read or wrote it (this program's own saves
+  // included) is no change. Another content is taken at once, as Reload
+  // does, while the window holds no unsaved change; with unsaved changes
+  // the bar says "Changed by another program." and nothing is taken. A file
+  // that is gone leaves the window as it is and the bar says so. Each
+  // version of the file is reacted to once: after Keep mine the bar comes
+  // back only for a later change.
+  void FollowFile();
+  // What the bar about the file says now.
+  FileNotice Notice() const { return notice_; }
+  // FileNoticeInput. Reload takes the file as it is now as one undo step
+  // ("Reload"): the current entry stays current where the file still holds
+  // it (else the entry next to where it was), and the filter stays. The
+  // window is then what the file holds, so it is unmodified, and taking
+  // the step back gives what the window held before. Show changes shows
+  // the file's content against the window (ChangesPreviewDialog) and takes
+  // the groups checked on OK as one undo step ("Take Changes"); taking them
+  // all is a Reload. Keep mine closes the bar; a save still asks before it
+  // writes over the other program's version.
+  void ShowOutsideChanges() override;
+  void ReloadFromFile() override;
+  void KeepMine() override;
+  // File > Versions...: lists the earlier versions of the window's file
+  // that saves kept, and shows the chosen one against the window as Show
+  // changes does; OK takes the checked groups as one undo step ("Take
+  // Version").
+  void ShowVersions();
+
   // The document's command table; false for a command it does not handle,
   // which then goes on to the frame.
   bool HandleCommand(CommandId commandId);
@@ -186,7 +221,21 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   // The question, two CR and the file name; Yes/No, No the default.
   bool AskOverwrite(std::string_view question);
   // Writes the list to the document's file and remembers the file written.
+  // The content that the save replaces is kept as a version first (see
+  // system/file_versions.h); a version that cannot be kept is left out.
   void WriteToFile(const EntryList& list);
+
+  // Shows the bar about the file (or hides it).
+  void SetNotice(FileNotice notice);
+  // Applies the groups that `diff` takes as one undo step called `name`;
+  // the current entry stays, or the one next to where it was. False when
+  // the result would not fit (the box has said so).
+  bool TakeDiff(const GlossaryDiff& diff, std::string name);
+  // The window now holds what the file with `identity` holds.
+  void HoldsFile(const FileIdentity& identity, bool partial);
+  // Reads the file's content; false (the file gone, or unreadable: the box
+  // has said why) with `identity` telling what was seen.
+  std::unique_ptr<EntryList> ReadFileNow(FileIdentity& identity, bool& partial);
 
   // The window's rows and current row from the view's, and a redraw: what
   // the view calls after a change of its rows.
@@ -229,6 +278,10 @@ class DocumentWindow : public StringListView, public EntryFileClient, public Fil
   std::string filterText_;
   bool filterRepeatedKeys_ = false;
   bool unreadable_ = false;
+  // What the bar about the file says, and the version of the file last
+  // reacted to.
+  FileNotice notice_ = FileNotice::None;
+  std::optional<FileIdentity> seen_;
 };
 
 }  // namespace mirexa

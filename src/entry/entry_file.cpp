@@ -275,6 +275,19 @@ std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileCli
   return list;
 }
 
+std::unique_ptr<EntryList> EntryListFromBytes(std::string_view bytes, bool* partial) {
+  auto list = std::make_unique<EntryList>();
+  EntryListBuilder builder(*list, bytes.size());
+  LineSplitter splitter(builder);
+  splitter.Feed(bytes.data(), bytes.size());
+  splitter.Finish();
+  builder.Finish();
+  if (partial != nullptr)
+    *partial =
+        splitter.Shortened() || splitter.Full() || splitter.SawNul() || splitter.EndedEarly();
+  return list;
+}
+
 std::string EntryFileBytes(const EntryList& list) {
   std::string bytes;
   list.AppendLines(bytes, "\r\n");
@@ -321,7 +334,12 @@ void RecoverInterruptedSaves(Platform& platform, WindowElement* owner, FileOps& 
 
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client,
                     FileOps& ops) {
-  const SaveResult result = SaveFileAtomically(std::string(fileName), EntryFileBytes(list), ops);
+  return WriteEntryBytes(fileName, EntryFileBytes(list), client, ops);
+}
+
+bool WriteEntryBytes(std::string_view fileName, std::string_view bytes, EntryFileClient& client,
+                     FileOps& ops) {
+  const SaveResult result = SaveFileAtomically(std::string(fileName), bytes, ops);
   switch (result.status) {
     case SaveStatus::Saved:
       client.SetModified(false);

@@ -85,8 +85,15 @@ std::unique_ptr<EntryList> LoadEntryFile(std::string_view fileName, EntryFileCli
 // on success. Written through `ops`.
 bool WriteEntryFile(std::string_view fileName, const EntryList& list, EntryFileClient& client,
                     FileOps& ops);
+// WriteEntryFile with the file's bytes made already (EntryFileBytes).
+bool WriteEntryBytes(std::string_view fileName, std::string_view bytes, EntryFileClient& client,
+                     FileOps& ops);
 // The bytes of the file that WriteEntryFile writes: every line and CR LF.
 std::string EntryFileBytes(const EntryList& list);
+// The list that a file holding `bytes` gives, read as ReadEntryFile reads
+// a file but without a word to the user; `partial`, when given, says
+// whether the list holds less than the bytes do (see ReadReport::partial).
+std::unique_ptr<EntryList> EntryListFromBytes(std::string_view bytes, bool* partial = nullptr);
 
 // Puts back over the file that `fileName` names the old bytes that an
 // interrupted in-place save left in the journal folder of the names in

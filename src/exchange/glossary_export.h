@@ -6,15 +6,32 @@
 // column layout, a control character, a key that begins with a blank)
 // goes whole into a third column, "line", with its key and description
 // left empty; that column is written only when some line needs it. UTF-8
-// without a byte order mark, each row ended by CR LF.
+// without a byte order mark, each row ended by CR LF. A field that a
+// spreadsheet would evaluate as a formula is guarded (exchange/formula_guard.h).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "entry/entry_list.h"
 #include "exchange/table_text.h"
 
 namespace mirexa {
+
+// One row of the table, as UTF-8 text: the header, then a line's key and
+// description, or the line whole in the third field (its control
+// characters as their pictures). `count` is 3 when the table has the line
+// column, else 2. The texts are valid only during the call.
+struct ExportRow {
+  std::string_view fields[3];
+  int count = 2;
+};
+
+// Hands on the rows of the table of every line of `list`, in list order,
+// whatever form the table takes (CSV, TSV or a spreadsheet file). False when
+// the system offers no conversion from Windows-1252 and a line needs one.
+bool ForEachExportRow(const EntryList& list, const std::function<void(const ExportRow&)>& row);
 
 // The bytes of the table of every line of `list`, in list order. False
 // when the system offers no conversion from Windows-1252 and a line needs

@@ -13,6 +13,7 @@
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
 #include "entry/short_copy.h"
+#include "exchange/formula_guard.h"
 #include "exchange/text_encoding.h"
 
 namespace mirexa {
@@ -212,7 +213,15 @@ class PreviewBuilder {
         firstRow_(firstRow),
         tableBytes_(tableBytes) {}
 
-  void Row(const TableRow& row) {
+  void Row(const TableRow& table) {
+    // Export guards a field that a spreadsheet would evaluate; the guard
+    // is no text of the glossary's.
+    TableRow row = table;
+    if (preview_.encoding == TextEncoding::Utf8) {
+      row.first = WithoutFormulaGuard(row.first);
+      row.second = WithoutFormulaGuard(row.second);
+      row.third = WithoutFormulaGuard(row.third);
+    }
     if (row.blank) {
       ++preview_.blankRows;
       return;
@@ -231,7 +240,11 @@ class PreviewBuilder {
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
     inPlace_ = false;
-    out.reason = out.whole ? CheckLine(row.third, line_) : Check(row);
+    // A spreadsheet's value cell is not the text it was.
+    const unsigned values = row.valueCells & (out.whole ? 4u : 3u);
+    out.reason = values != 0 ? RejectReason::ValueCell
+                 : out.whole ? CheckLine(row.third, line_)
+                             : Check(row);
     if (out.reason == RejectReason::None && !inPlace_) {
       laid_.size = line_.size();  // at most 255 bytes, as every accepted line
       std::memcpy(laid_.bytes, line_.data(), laid_.size);
@@ -359,7 +372,7 @@ class PreviewBuilder {
     std::vector<int>& order = preview_.addOrder;
     if (ascending_ && !order.empty()) {
       const int c = CompareByHead(preview_.rows[static_cast<std::size_t>(index)].line,
-                                 preview_.rows[static_cast<std::size_t>(order.back())].line);
+                                  preview_.rows[static_cast<std::size_t>(order.back())].line);
       if (c == 0) {
         preview_.rows[static_cast<std::size_t>(index)].group = ImportGroup::Present;
         return;
@@ -446,7 +459,7 @@ class PreviewBuilder {
   // place, or (a line column, converted text) built in line_ first.
   LaidOutLine laid_;
   std::string line_;
-  bool inPlace_ = false;  // the row's line is in laid_ already
+  bool inPlace_ = false;   // the row's line is in laid_ already
   bool ascending_ = true;  // the candidates' lines strictly ascending so far
   bool keysMade_ = false;
   std::unordered_set<std::string_view> glossaryKeys_;
@@ -528,6 +541,8 @@ std::string_view ReasonText(RejectReason reason) {
       return "line end or Ctrl-Z in the line";
     case RejectReason::LineTooLong:
       return "line longer than 255 characters";
+    case RejectReason::ValueCell:
+      return "a number or date cell: format the column as text";
   }
   return "";
 }
@@ -558,6 +573,25 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
   return preview;
 }
 
+ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
+                                const EntryList& glossary, FirstRow firstRow) {
+  ImportPreview preview;
+  preview.format = format;
+  preview.encoding = TextEncoding::Utf8;
+  TextConverter converter;
+  PreviewBuilder builder(preview, glossary, converter, firstRow, 0);
+  bool ascii = true;
+  if (!rows([&](const TableRow& row) {
+        if (ascii && !(IsAscii(row.first) && IsAscii(row.second) && IsAscii(row.third)))
+          ascii = false;
+        builder.Row(row);
+      }))
+    preview.outOfMemory = true;
+  if (!converter.Ready() && !ascii) preview.noConverter = true;
+  builder.Finish();
+  return preview;
+}
+
 TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> format,
                          const EntryList& glossary)
     : bytes_(bytes),
@@ -565,9 +599,17 @@ TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> form
       glossary_(glossary),
       preview_(PreviewImport(bytes, format, glossary)) {}
 
+TableImport::TableImport(TableRows rows, TableFormat format, const EntryList& glossary)
+    : format_(format),
+      rows_(std::move(rows)),
+      glossary_(glossary),
+      preview_(PreviewImportRows(rows_, format, glossary)) {}
+
 void TableImport::SetHeader(bool header) {
   if (header == preview_.header || !preview_.firstRowRead) return;
-  preview_ = PreviewImport(bytes_, format_, glossary_, header ? FirstRow::Header : FirstRow::Entry);
+  const FirstRow first = header ? FirstRow::Header : FirstRow::Entry;
+  preview_ = rows_ ? PreviewImportRows(rows_, *format_, glossary_, first)
+                   : PreviewImport(bytes_, format_, glossary_, first);
 }
 
 ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,

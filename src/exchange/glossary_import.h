@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ enum class RejectReason : std::uint8_t {
   // inside a line, nor more than 255 bytes.
   LineEnd,
   LineTooLong,
+  // Of a spreadsheet file: a number, date, boolean or formula result where
+  // the key, the description or the line should be (the spreadsheet made
+  // a value of the text).
+  ValueCell,
 };
 
 // What the user is told for a reason.
@@ -134,12 +139,18 @@ struct ImportPreview {
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
                             const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
 
+// The same as PreviewImport for such rows, shown as of `format`.
+ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
+                                const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
+
 // One import while its preview is shown: the table's bytes (which must
 // outlive it), the format its name asks for, the glossary (unchanged while
 // this lives), and the preview under the user's choice of header row.
 class TableImport {
  public:
   TableImport(std::string_view bytes, std::optional<TableFormat> format, const EntryList& glossary);
+  // The same over rows another reader hands on (which must outlive it).
+  TableImport(TableRows rows, TableFormat format, const EntryList& glossary);
 
   const ImportPreview& Preview() const { return preview_; }
   // Takes the first row as a header or as a row; the preview is worked out
@@ -149,6 +160,7 @@ class TableImport {
  private:
   std::string_view bytes_;
   std::optional<TableFormat> format_;
+  TableRows rows_;
   const EntryList& glossary_;
   ImportPreview preview_;
 };

@@ -29,6 +29,8 @@ char DelimiterOf(TableFormat format) {
       return Semicolon;
     case TableFormat::Tsv:
       return Tab;
+    case TableFormat::Xlsx:
+      break;
   }
   return Comma;
 }
@@ -116,6 +118,7 @@ bool NeedsQuotes(std::string_view field, TableFormat format) {
 std::optional<TableFormat> FormatOfName(std::string_view fileName) {
   if (EndsWith(fileName, ".csv")) return TableFormat::Csv;
   if (EndsWith(fileName, ".tsv") || EndsWith(fileName, ".tab")) return TableFormat::Tsv;
+  if (EndsWith(fileName, ".xlsx")) return TableFormat::Xlsx;
   return std::nullopt;
 }
 

@@ -12,10 +12,13 @@
 
 namespace mirexa {
 
-enum class TableFormat { Csv, Semicolon, Tsv };
+// Xlsx is a spreadsheet file (src/exchange/xlsx_*): its cells are read and
+// written whole, with no delimiter.
+enum class TableFormat { Csv, Semicolon, Tsv, Xlsx };
 
 // The format that a file's name asks for: ".csv" is CSV, ".tsv" and ".tab"
-// are TSV, in any case; any other name says nothing.
+// are TSV, ".xlsx" a spreadsheet file, in any case; any other name says
+// nothing.
 std::optional<TableFormat> FormatOfName(std::string_view fileName);
 // The format of a table read from its first line: TSV when that line holds
 // more tabs than commas; semicolons when it holds semicolons and no comma or
@@ -37,7 +40,16 @@ struct TableRow {
   // (0x20-0x7E), as the direct split finds while it looks for the
   // delimiters; false says nothing.
   bool plain = false;
+  // Of a spreadsheet's row: bit 0, 1, 2 set where the first, second, third
+  // field is a cell that holds a number, date, boolean or formula result,
+  // not text (the field is then the value as the spreadsheet shows it).
+  unsigned valueCells = 0;
 };
+
+// The rows of a table that another reader hands on (a spreadsheet's cells,
+// as UTF-8 text): calls `row` for each row in order; false when memory ran
+// out.
+using TableRows = std::function<bool(const std::function<void(const TableRow&)>& row)>;
 
 // Reads the rows of `bytes` in order. A line without any field (an empty
 // line) is no row. Unquoted fields lose the blanks around them; a quoted

@@ -26,6 +26,7 @@ namespace mirexa {
 class PlatformWindow;
 class ScrollListWindow;
 class TableImport;
+struct GlossaryDiff;
 enum class RepeatedKeyChoice : std::uint8_t;
 
 // The numbers that cross the seam are distinct types, so that one kind can
@@ -116,6 +117,22 @@ struct FilterState {
   int total = 0;
 };
 
+// What a document's bar about its file says: nothing (hidden), that
+// another program changed the file while the window holds unsaved changes
+// ("Changed by another program." with Show changes, Reload and Keep mine),
+// or that the file is gone.
+enum class FileNotice : std::uint8_t { None, Changed, Vanished };
+
+// One row of the list of a file's earlier versions: when it was kept (the
+// local date and time as text), its entries, and what it holds against the
+// window: lines it has that the window lacks, and lines it lacks.
+struct VersionRow {
+  std::string when;
+  int entries = 0;
+  int added = 0;
+  int removed = 0;
+};
+
 // One on-screen window that shows a program window object.
 // A band of the client area across its full width: y from top to bottom
 // (exclusive), in pixels.
@@ -170,6 +187,19 @@ class WindowElement {
   // text is not selected, so that typing goes on after it). An element
   // without a filter bar ignores it.
   virtual void ShowFilter(const FilterState& /*state*/, bool /*focusBar*/) {}
+  // Shows the bar about the window's file at the bottom (below the filter
+  // bar), or hides it for FileNotice::None. An element without one ignores
+  // it.
+  virtual void ShowFileNotice(FileNotice /*notice*/) {}
+};
+
+// What the bar about a window's file reports to the window.
+class FileNoticeInput {
+ public:
+  virtual ~FileNoticeInput() = default;
+  virtual void ShowOutsideChanges() = 0;
+  virtual void ReloadFromFile() = 0;
+  virtual void KeepMine() = 0;
 };
 
 // What a filter bar reports to the window it belongs to.
@@ -243,6 +273,29 @@ class Platform {
                                            TableImport& /*import*/, RepeatedKeyChoice& /*choice*/) {
     return IdCancel;
   }
+
+  // Shows what another version of the glossary (`source`: the file's name,
+  // or a kept version's date) holds against the window, in the diff's three
+  // groups, each with its check box (preset from `diff.take`). Returns IdOk
+  // with the boxes as the user left them in `diff.take`; otherwise IdCancel
+  // with `diff` unchanged, also when it cannot be shown.
+  virtual DialogResult ChangesPreviewDialog(WindowElement* /*owner*/, std::string_view /*source*/,
+                                            GlossaryDiff& /*diff*/) {
+    return IdCancel;
+  }
+  // Lists the earlier versions of `fileName`, newest first. Returns IdOk with
+  // the chosen row's index in `chosen`; otherwise IdCancel, `chosen` unchanged.
+  virtual DialogResult VersionsDialog(WindowElement* /*owner*/, std::string_view /*fileName*/,
+                                      std::span<const VersionRow> /*rows*/, int& /*chosen*/) {
+    return IdCancel;
+  }
+
+  // The files of the open documents (bytes, as the system names them):
+  // the platform watches each one and the folder it is in and, once changes
+  // have settled for 300 ms (at most a second after the first of them) and
+  // no modal dialog runs, has the frame look at the files again
+  // (MainFrame::FollowFiles). A platform that cannot watch does nothing.
+  virtual void WatchFiles(std::span<const std::string> /*paths*/) {}
 
   // Enables or greys the menu item (and its accelerator) with this command id.
   virtual void SetCommandEnabled(CommandId commandId, bool enabled) = 0;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "qt/file_notice_bar.h"
 #include "qt/filter_bar.h"
 #include "qt/list_widget.h"
 
@@ -155,6 +156,8 @@ class DocumentWindowAccessible : public QAccessibleWidget {
     if (QWidget* list = Window()->widget()) children.append(list);
     if (const auto* list = qobject_cast<const ListWidget*>(Window()->widget()))
       if (FilterBar* bar = list->FilterBarWidget()) children.append(bar);
+    if (const auto* list = qobject_cast<const ListWidget*>(Window()->widget()))
+      if (FileNoticeBar* bar = list->FileNoticeBarWidget()) children.append(bar);
     return children;
   }
 };

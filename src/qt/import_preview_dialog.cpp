@@ -256,9 +256,14 @@ void ImportPreviewDialog::ShowPreview() {
     case TableFormat::Tsv:
       facts << QStringLiteral("TSV");
       break;
+    case TableFormat::Xlsx:
+      facts << QStringLiteral("XLSX spreadsheet, first sheet");
+      break;
   }
-  facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                   : QStringLiteral("Windows-1252"));
+  // A spreadsheet's cells are Unicode text: it has no encoding to tell.
+  if (preview.format != TableFormat::Xlsx)
+    facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                     : QStringLiteral("Windows-1252"));
   if (preview.header) facts << QStringLiteral("header row skipped");
   if (preview.blankRows > 0)
     facts << QStringLiteral("%1 blank rows passed over").arg(preview.blankRows);

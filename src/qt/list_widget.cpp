@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -24,6 +25,7 @@
 #include "document/document_caption.h"
 #include "entry/field_text.h"
 #include "listview/scroll_list_window.h"
+#include "qt/file_notice_bar.h"
 #include "qt/filter_bar.h"
 #include "qt/list_accessible.h"
 #include "qt/qt_paint_context.h"
@@ -254,7 +256,13 @@ void ListWidget::ShowFilter(const FilterState& state, bool focusBar) {
     QLayout* layout = filterBarHost_ != nullptr ? filterBarHost_->layout() : nullptr;
     if (!state.open || layout == nullptr) return;
     auto* bar = new FilterBar(filterBarHost_);
-    layout->addWidget(bar);
+    // Above the bar about the file, when that came first.
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    const int at = box != nullptr && noticeBar_ != nullptr ? box->indexOf(noticeBar_.data()) : -1;
+    if (at >= 0)
+      box->insertWidget(at, bar);
+    else
+      layout->addWidget(bar);
     AttachFilterBar(bar);
   }
   const bool barHadFocus = filterBar_->HasFocusInside();
@@ -281,6 +289,35 @@ void ListWidget::ShowFilter(const FilterState& state, bool focusBar) {
     }
     ScheduleAnnouncement(true);
   }
+}
+
+FileNoticeBar* ListWidget::FileNoticeBarWidget() const { return noticeBar_.data(); }
+
+void ListWidget::ShowFileNotice(FileNotice notice) {
+  if (noticeBar_ == nullptr) {
+    QLayout* layout = filterBarHost_ != nullptr ? filterBarHost_->layout() : nullptr;
+    if (notice == FileNotice::None || layout == nullptr) return;
+    noticeBar_ = new FileNoticeBar(filterBarHost_);
+    layout->addWidget(noticeBar_);
+    const auto input = [this]() -> FileNoticeInput* {
+      return dynamic_cast<FileNoticeInput*>(window_);
+    };
+    // Each button gives the keyboard back to the list before the window acts.
+    connect(noticeBar_, &FileNoticeBar::ShowChangesRequested, this, [this, input] {
+      setFocus(Qt::OtherFocusReason);
+      if (FileNoticeInput* target = input()) target->ShowOutsideChanges();
+    });
+    connect(noticeBar_, &FileNoticeBar::ReloadRequested, this, [this, input] {
+      setFocus(Qt::OtherFocusReason);
+      if (FileNoticeInput* target = input()) target->ReloadFromFile();
+    });
+    connect(noticeBar_, &FileNoticeBar::KeepMineRequested, this, [this, input] {
+      setFocus(Qt::OtherFocusReason);
+      if (FileNoticeInput* target = input()) target->KeepMine();
+    });
+  }
+  noticeBar_->ShowNotice(notice);
+  if (IsMinimized()) noticeBar_->hide();
 }
 
 void ListWidget::SetCaption(std::string_view caption) {
@@ -408,6 +445,9 @@ void ListWidget::TrackContainer(QEvent* event) {
       if (wasNormal_ && !normal) normalGeometry_ = container_->geometry();
       wasNormal_ = normal;
       if (filterBar_ != nullptr) filterBar_->setVisible(filterOpen_ && !container_->isMinimized());
+      if (noticeBar_ != nullptr)
+        noticeBar_->setVisible(noticeBar_->Notice() != FileNotice::None &&
+                               !container_->isMinimized());
       break;
     }
     default:

@@ -30,6 +30,7 @@ class QScrollBar;
 
 namespace mirexa {
 
+class FileNoticeBar;
 class FilterBar;
 class ScrollListWindow;
 
@@ -80,6 +81,11 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   void SetFilterBarHost(QWidget* host) { filterBarHost_ = host; }
   // The filter bar, or null while none was needed.
   FilterBar* FilterBarWidget() const;
+  // Shows the bar about the window's file (made when first needed, below
+  // the filter bar in the same host); its buttons go to the window when the
+  // window takes them.
+  void ShowFileNotice(FileNotice notice) override;
+  FileNoticeBar* FileNoticeBarWidget() const;
 
   // True while the window holds the mouse capture through this widget.
   bool Captured() const { return captured_; }
@@ -132,6 +138,7 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   ScrollListWindow* window_;
   QPointer<QWidget> container_;
   QPointer<FilterBar> filterBar_;
+  QPointer<FileNoticeBar> noticeBar_;
   QPointer<QWidget> filterBarHost_;
   bool filterOpen_ = false;  // the bar shows unless the window is minimized
   QRect normalGeometry_;

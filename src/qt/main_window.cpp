@@ -114,12 +114,6 @@ QList<QKeySequence> KeysOf(const CommandKey& key) {
   return keys;
 }
 
-// The icons are SVG (src/resources/icons), read through Qt's SVG plug-ins
-// (Debian's libqt6svg6), which render each size when it is first shown.
-QIcon FrameIcon() { return QIcon(QStringLiteral(":/icons/mirexa.svg")); }
-
-QIcon DocumentIcon() { return QIcon(QStringLiteral(":/icons/mirexa-document.svg")); }
-
 MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
                        std::span<const CommandEntry> commands, QWidget* parent)
     : QMainWindow(parent), frame_(frame), platform_(platform) {
@@ -129,6 +123,8 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
   setAcceptDrops(true);
   InstallFrameAccessibility();
   KeepWindowsOnScreen(*this);
+  // Files that other programs changed: the documents decide what that means.
+  platform_.SetFilesChanged([this] { frame_.FollowFiles(); });
 
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MdiArea"));
@@ -154,6 +150,7 @@ MainWindow::MainWindow(MainFrame& frame, QtPlatform& platform,
 }
 
 MainWindow::~MainWindow() {
+  platform_.SetFilesChanged({});
   if (watchingInput_) qApp->removeEventFilter(this);
 }
 

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <span>
 
+#include "qt/program_icons.h"
 #include "resources/command_table.h"
 
 class QActionGroup;
@@ -33,10 +34,6 @@ class QtPlatform;
 // The Qt keys that a command key stands for (Enter is both the main Return
 // key and the keypad's Enter).
 QList<QKeySequence> KeysOf(const CommandKey& key);
-
-// Icon 100 (the frame) and icon 101 (a document).
-QIcon FrameIcon();
-QIcon DocumentIcon();
 
 // Arrangement of an MDI area's children, as the Window menu asks for it,
 // in the rectangles of app/window_layout.h. Tiling and cascading leave

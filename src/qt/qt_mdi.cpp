@@ -21,6 +21,7 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -70,6 +71,33 @@ class CaptionStyle : public QProxyStyle {
     QProxyStyle::drawComplexControl(control, &shortened, painter, widget);
   }
 
+  // Every subwindow asks for the title bar's icons as it is made (its
+  // default icon and those of its system menu), and the style reads each of
+  // them from its image files again: a restore of many windows spends a
+  // tenth of its time on that. Asked for without an option, they are the
+  // same for every window, so each is read once (an icon of the desktop's
+  // theme follows a change of theme by itself).
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    switch (icon) {
+      case SP_TitleBarMenuButton:
+      case SP_TitleBarMinButton:
+      case SP_TitleBarMaxButton:
+      case SP_TitleBarCloseButton:
+      case SP_TitleBarNormalButton:
+        if (option == nullptr &&
+            (widget == nullptr || qobject_cast<const QMdiSubWindow*>(widget) != nullptr)) {
+          QIcon& known = titleBarIcons_[icon];
+          if (known.isNull()) known = QProxyStyle::standardIcon(icon, option, widget);
+          return known;
+        }
+        break;
+      default:
+        break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+
   // The one instance, which lives as long as the application.
   static CaptionStyle* Instance() {
     static QPointer<CaptionStyle> style;
@@ -79,12 +107,18 @@ class CaptionStyle : public QProxyStyle {
     }
     return style;
   }
+
+ private:
+  mutable std::map<StandardPixmap, QIcon> titleBarIcons_;
 };
 
 // From this many windows in the area on, adding one more costs Qt more in
 // looking for windows that stay on top than a change of the new window's
 // flags does (measured with bench/restore_bench.sh).
 constexpr size_t kManyWindows = 300;
+
+// Layout requests of new windows handed out at once during a restore.
+constexpr size_t kLayoutRequestsAtOnce = 64;
 
 // A document window's frame inside the MDI area. Its close box (and the
 // Close of its system menu) asks the window object, which has its frame
@@ -390,6 +424,14 @@ WindowElement* QtPlatform::CreateMdiChild(ScrollListWindow& window) {
     // Shown at the end of the restore: a window shown now would make Qt
     // look at every shown window to place each later one.
     unshown_.emplace_back(child);
+    // Every new widget with a layout posts a layout request, and Qt looks
+    // through all the events waiting to be delivered before it posts one:
+    // with no event loop running between the windows of a restore, the
+    // requests of a few thousand windows would make that n * n. They are
+    // handed out as they build up instead; a hidden window's layout is only
+    // worked out again when it is shown.
+    if (unshown_.size() % kLayoutRequestsAtOnce == 0)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return list;
   }
 
@@ -418,8 +460,27 @@ void QtPlatform::ShowRestored(QMdiSubWindow* sub) {
 }
 
 void QtPlatform::BeginMdiBatch() {
-  if (mdiArea_ == nullptr) return;
+  if (mdiArea_ == nullptr || inBatch_) return;
   inBatch_ = true;
+  // The area works out its scroll bars from all its windows on every move
+  // and resize of one of them, twice over (it watches both the window and
+  // the application), which makes showing n windows cost n * n. With both
+  // policies off it skips that; the bars are worked out once at the end.
+  // Only while no bar shows, so that the viewport keeps its size.
+  QMdiArea& area = *mdiArea_;
+  if (area.horizontalScrollBar()->isVisible() || area.verticalScrollBar()->isVisible()) return;
+  batchScrollBars_.emplace(area.horizontalScrollBarPolicy(), area.verticalScrollBarPolicy());
+  area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void QtPlatform::RestoreBatchScrollBars() {
+  if (!batchScrollBars_) return;
+  const auto [horizontal, vertical] = *batchScrollBars_;
+  batchScrollBars_.reset();
+  if (mdiArea_ == nullptr) return;
+  mdiArea_->setHorizontalScrollBarPolicy(horizontal);
+  mdiArea_->setVerticalScrollBarPolicy(vertical);
 }
 
 void QtPlatform::EndMdiBatch() {
@@ -428,6 +489,7 @@ void QtPlatform::EndMdiBatch() {
   unshown_.clear();
   if (mdiArea_ == nullptr) {
     inBatch_ = false;
+    batchScrollBars_.reset();
     return;
   }
   QMdiArea& area = *mdiArea_;
@@ -443,6 +505,7 @@ void QtPlatform::EndMdiBatch() {
     ShowRestored(child);
     child->SetShownQuietly(false);
   }
+  RestoreBatchScrollBars();
   inBatch_ = false;
   const std::vector<QMdiSubWindow*> order = LiveChildren(stacking_.BottomFirst());
   if (!order.empty()) {

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "qt/file_watch.h"
 #include "qt/qt_text.h"
 #include "system/file_patterns.h"
 
@@ -181,6 +182,21 @@ DialogResult QtPlatform::FileNameDialog(WindowElement* owner, FileDialogKind kin
 }
 
 QtPlatform::~QtPlatform() { QObject::disconnect(activation_); }
+
+void QtPlatform::WatchFiles(std::span<const std::string> paths) {
+  if (watch_ == nullptr) {
+    if (paths.empty()) return;
+    watch_ = std::make_unique<FileWatch>();
+    watch_->SetSettled([this] {
+      if (filesChanged_) filesChanged_();
+    });
+  }
+  watch_->Watch(paths);
+}
+
+void QtPlatform::SetFilesChanged(std::function<void()> changed) {
+  filesChanged_ = std::move(changed);
+}
 
 void QtPlatform::SetMainWindow(QWidget* mainWindow, QMdiArea* mdiArea) {
   mainWindow_ = mainWindow;

@@ -8,12 +8,17 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/window_order.h"
 #include "platform/file_ops.h"
 #include "platform/platform.h"
+#include "qt/file_watch.h"
 
 class QAction;
 class QMdiArea;
@@ -39,6 +44,13 @@ class QtPlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                    GlossaryDiff& diff) override;
+  DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
+                              std::span<const VersionRow> rows, int& chosen) override;
+  void WatchFiles(std::span<const std::string> paths) override;
+  // What the watch calls once changes of the watched files settled.
+  void SetFilesChanged(std::function<void()> changed);
 
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
@@ -78,6 +90,7 @@ class QtPlatform : public Platform {
   void OnActivated(QMdiSubWindow* child);
   void Activate(QMdiSubWindow* child);
   void ShowRestored(QMdiSubWindow* child);
+  void RestoreBatchScrollBars();
   void NextFromSystemMenu();
 
   FileOps& files_;
@@ -91,6 +104,9 @@ class QtPlatform : public Platform {
   // Windows made during a batch, shown at its end.
   std::vector<QPointer<QMdiSubWindow>> unshown_;
   bool inBatch_ = false;
+  // The area's scroll bar policies while a batch has them off (see
+  // BeginMdiBatch).
+  std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> batchScrollBars_;
   // Set while a subwindow goes: Qt then activates a window of its own choice,
   // which is not the classic one below.
   bool removing_ = false;
@@ -98,6 +114,8 @@ class QtPlatform : public Platform {
   QIcon documentIcon_;
   // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
   QPointer<QObject> keyGuard_;
+  std::unique_ptr<FileWatch> watch_;
+  std::function<void()> filesChanged_;
 };
 
 }  // namespace mirexa

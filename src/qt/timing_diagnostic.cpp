@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <csignal>
 
 #include "qt/main_window.h"
 
@@ -11,9 +12,15 @@ namespace mirexa {
 
 namespace {
 
+// "1": end after the first paint; "stop": stop the process there first
+// (SIGSTOP), for a benchmark to read its memory, and end once continued.
+QByteArray FirstPaintDiagnostic() {
+  static const QByteArray value = qgetenv("MIREXA_QUIT_AFTER_FIRST_PAINT");
+  return value;
+}
+
 bool QuitAfterFirstPaint() {
-  static const bool quit = qgetenv("MIREXA_QUIT_AFTER_FIRST_PAINT") == "1";
-  return quit;
+  return FirstPaintDiagnostic() == "1" || FirstPaintDiagnostic() == "stop";
 }
 
 class FirstPaintQuitter : public QObject {
@@ -30,6 +37,7 @@ class FirstPaintQuitter : public QObject {
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),
           [main] {
+            if (FirstPaintDiagnostic() == "stop") std::raise(SIGSTOP);
             if (main != nullptr) main->EndSession(false);
             QCoreApplication::exit(0);
           },

@@ -2,8 +2,11 @@
 // MIREXA_QUIT_AFTER_FIRST_PAINT=1 in the environment the program ends as
 // soon as a document window has painted once. It ends the way a finished
 // desktop session does, without writing the settings file (nothing has
-// changed, and syncing it to the disk is no part of starting up). The
-// benchmarks in bench/ use it; without the variable nothing happens.
+// changed, and syncing it to the disk is no part of starting up). With
+// MIREXA_QUIT_AFTER_FIRST_PAINT=stop the process first stops itself
+// (SIGSTOP) once that paint is drawn, so that a benchmark can read its
+// memory, and ends so when continued. The benchmarks in bench/ use it;
+// without the variable nothing happens.
 #pragma once
 
 class QWidget;

@@ -45,6 +45,7 @@ constexpr std::array kCommands = {
                  .order = 12},
     CommandEntry{.id = CmdImport, .popup = File, .text = "&Import...", .enabled = List},
     CommandEntry{.id = CmdExport, .popup = File, .text = "Ex&port...", .enabled = ListEntry},
+    CommandEntry{.id = CmdVersions, .popup = File, .text = "&Versions...", .enabled = List},
     CommandEntry{.id = CmdExit, .popup = File, .text = "E&xit\tAlt+X", .separatorBefore = true,
                  .keys = {AltCharacter('X')}},
 

@@ -43,6 +43,7 @@ inline constexpr CommandId CmdExit{24340};
 inline constexpr CommandId CmdFilter{310};
 inline constexpr CommandId CmdImport{320};
 inline constexpr CommandId CmdExport{321};
+inline constexpr CommandId CmdVersions{340};
 
 // The Window menu lists the document windows with ids from this one up.
 inline constexpr CommandId CmdFirstWindowListItem{3841};

@@ -36,7 +36,7 @@ TEST_F(ExchangeTest, ImportAddsTheEntriesOnOk) {
   ASSERT_EQ(platform.fileDialogs.size(), 1u);
   EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Open);
   EXPECT_EQ(platform.fileDialogs[0].caption, "Import");
-  EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+  EXPECT_EQ(platform.fileDialogs[0].patterns, "*.xlsx *.csv *.tsv");
   ASSERT_EQ(platform.importPreviews.size(), 1u);
   const ImportPreviewCall& shown = platform.importPreviews[0];
   EXPECT_EQ(shown.owner, &ElementOf(document));
@@ -125,6 +125,9 @@ TEST_F(ExchangeTest, FilesThatCannotBeReadAreReported) {
       {dir.File("missing.csv"), "Unable to open file"},
       {dir.Path(), "Unable to open file"},
       {dir.File("big.csv"), "File too large to import"},
+      {Table("words.xlsx", "key,description\r\n"), "Not a spreadsheet file (.xlsx)"},
+      {Table("cut.csv", std::string("PK\x03\x04", 4) + "cut short"),
+       "Not a spreadsheet file (.xlsx)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -157,8 +160,8 @@ TEST_F(ExchangeTest, ExportWritesTheTableAndLeavesTheDocumentAlone) {
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].kind, FileDialogKind::Save);
     EXPECT_EQ(platform.fileDialogs[0].caption, "Export");
-    EXPECT_EQ(platform.fileDialogs[0].pathIn, dir.File("words.csv"));
-    EXPECT_EQ(platform.fileDialogs[0].patterns, "*.csv *.tsv");
+    EXPECT_EQ(platform.fileDialogs[0].pathIn, dir.File("words.xlsx"));
+    EXPECT_EQ(platform.fileDialogs[0].patterns, "*.xlsx *.csv *.tsv");
     EXPECT_EQ(ReadFileBytes(out), modified ? "key\tdescription\r\nABC\tONE\r\nQ\tA,B\r\n"
                                            : "key,description\r\nABC,ONE\r\nQ,\"A,B\"\r\n");
     EXPECT_EQ(document.IsModified(), modified);
@@ -181,6 +184,28 @@ TEST_F(ExchangeTest, ExportFailureIsReportedAndEmptyGlossariesAreNotExported) {
   EXPECT_EQ(platform.messageBoxes[0].text,
             "Unable to create file\r" + out + "\rNo such file or directory");
   EXPECT_FALSE(FileExists(out));
+}
+
+TEST_F(ExchangeTest, ASpreadsheetFileComesBackThroughTheCommands) {
+  // Exported as .xlsx (the name's case does not matter) and imported
+  // into a new window: the same lines, the preview telling the format.
+  const std::vector<std::string> lines = {Line("0012", "=SUM(A1)"), Line("TRUE", "JAN-01"),
+                                          "Xno layout"};
+  DocumentWindow& document = DocumentWith(lines);
+  const std::string out = dir.File("out.XLSX");
+  AnswerFile(out);
+  document.HandleCommand(CmdExport);
+  EXPECT_TRUE(platform.messageBoxes.empty());
+  EXPECT_TRUE(ReadFileBytes(out).starts_with("PK"));
+
+  DocumentWindow& fresh = NewDocument();
+  AnswerFile(out);
+  AnswerPreview();
+  fresh.HandleCommand(CmdImport);
+  ASSERT_EQ(platform.importPreviews.size(), 1u);
+  EXPECT_EQ(platform.importPreviews[0].preview.format, TableFormat::Xlsx);
+  EXPECT_EQ(platform.importPreviews[0].preview.Count(ImportGroup::New), 3);
+  EXPECT_EQ(Lines(fresh), Lines(document));
 }
 
 }  // namespace

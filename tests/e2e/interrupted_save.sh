@@ -38,7 +38,8 @@ fi
 owner=$(stat -c %u:%g "$glossary")
 inode=$(stat -c %i "$glossary")
 
-journals() { ls -A "$state/mirexa" 2>/dev/null; }
+# The versions folder that saves keep beside the journals is no journal.
+journals() { ls -A "$state/mirexa" 2>/dev/null | grep -v '^versions$'; }
 has_journal() { [ -n "$(journals)" ]; }
 
 e2e_start_display

@@ -86,7 +86,9 @@ e2e_key F2
 e2e_wait "the box about the refused save" e2e_box_active
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_expect_bytes "$state/mirexa/$kept" "$saved"
-[ "$(ls -A "$state/mirexa")" = "$kept" ] || e2e_fail "the refused folder holds $(ls -A "$state/mirexa")"
+# The versions folder of the earlier saves stays as it was.
+[ "$(ls -A "$state/mirexa" | grep -v '^versions$')" = "$kept" ] ||
+  e2e_fail "the refused folder holds $(ls -A "$state/mirexa")"
 [ "$(stat -c %Y.%y "$state/mirexa")" = "$before" ] || e2e_fail "the refused folder was changed"
 e2e_key Return
 e2e_wait "the box to close" e2e_no_box

@@ -75,6 +75,37 @@ TEST(Export, LinesOutsideTheColumnsTravelWhole) {
             "b\"\r\n");
 }
 
+TEST(Export, FieldsASpreadsheetWouldEvaluateAreGuarded) {
+  // A word joiner before each field that begins with =, +, - or @ (or, in
+  // the line column, a tab's picture: no guard, it is no tab).
+  const std::string guard = "\xE2\x81\xA0";
+  EXPECT_EQ(
+      Exported({Line("=SUM", "=A1+1"), Line("-5", "a-b"), Line("@x", "+1")}, TableFormat::Csv),
+      "key,description\r\n" + guard + "-5,a-b\r\n" + guard + "=SUM," + guard + "=A1+1\r\n" + guard +
+          "@x," + guard + "+1\r\n");
+  EXPECT_EQ(Exported({"=no layout", "\tx"}, TableFormat::Tsv),
+            "key\tdescription\tline\r\n\t\t\xE2\x90\x89x\r\n\t\t" + guard + "=no layout\r\n");
+}
+
+TEST(Import, OnlyTheGuardBeforeAFormulaIsTakenAway) {
+  // Nothing a glossary holds begins with the guard, so Import takes it
+  // away before =, +, -, @, tab and CR and nowhere else; what is left of
+  // any other is a character that Windows-1252 cannot hold.
+  const std::string guard = "\xE2\x81\xA0";
+  const std::string table = "key,description\r\n" + guard + "=A," + guard + "\"\t1\"\r\n" + guard +
+                            "B,one\r\n" + guard + guard + "=C,two\r\n" + "D," + guard +
+                            "-three\r\n";
+  EntryList glossary;
+  const ImportPreview preview = PreviewImport(table, TableFormat::Csv, glossary);
+  ASSERT_EQ(preview.rows.size(), 4u);
+  EXPECT_EQ(preview.rows[0].reason, RejectReason::ControlCharacter);
+  EXPECT_EQ(preview.rows[0].key, "=A");
+  EXPECT_EQ(preview.rows[1].reason, RejectReason::NotWindows1252);
+  EXPECT_EQ(preview.rows[2].reason, RejectReason::NotWindows1252);
+  EXPECT_EQ(preview.rows[3].group, ImportGroup::New);
+  EXPECT_EQ(preview.rows[3].line, Line("D", "-three"));
+}
+
 // Export, then import into an empty glossary, in each format.
 void ExpectRoundTrip(const EntryList& list) {
   for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
@@ -123,6 +154,9 @@ TEST(Export, GlossariesComeBackByteForByte) {
       {"a key of blanks and a line of one blank", {"         description", " "}},
       {"separators and quotes", {Line("a,b;c", "\"q\"\t"), ",;\"\t", " K       \" x"}},
       {"only lines outside the layout", {"A", "B"}},
+      {"fields a spreadsheet would evaluate",
+       {Line("=SUM", "=HYPERLINK(\"http://example.com\",\"see\")"), Line("-5", "+1"),
+        Line("@x", "@"), Line("+", "-"), "=whole line", "@", "\tx"}},
   };
   for (const auto& [label, lines] : cases) {
     SCOPED_TRACE(label);

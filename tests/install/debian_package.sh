@@ -34,8 +34,8 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = mirexa ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 depends=$(field Depends)
-for package in libqt6widgets6 libqt6gui6 libcsv3 libc6 qt6-qpa-plugins libqt6svg6 \
-  fonts-dejavu-core; do
+for package in libqt6widgets6 libqt6gui6 libcsv3 libxlsxwriter4 libzip4 libexpat1 libc6 \
+  qt6-qpa-plugins libqt6svg6 fonts-dejavu-core; do
   echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|\$\)" ||
     fail "Depends lacks $package: $depends"
 done

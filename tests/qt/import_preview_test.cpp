@@ -116,6 +116,36 @@ class ImportPreviewTest : public QObject {
     QCOMPARE(Cell(added, 1, 2), QStringLiteral("x"));
   }
 
+  void aSpreadsheetShowsItsValueCellsAsShown() {
+    // A spreadsheet's rows: the header, a text row and one whose key the
+    // spreadsheet made a number.
+    const TableRows rows = [](const std::function<void(const TableRow&)>& row) {
+      TableRow r;
+      r.columns = 2;
+      r.blank = false;
+      const std::pair<const char*, const char*> cells[] = {
+          {"key", "description"}, {"0012", "text"}, {"12", "number"}};
+      for (const auto& [key, description] : cells) {
+        ++r.number;
+        r.first = key;
+        r.second = description;
+        r.valueCells = r.number == 3 ? 1u : 0u;
+        row(r);
+      }
+      return true;
+    };
+    const EntryList empty;
+    TableImport import(rows, TableFormat::Xlsx, empty);
+    ImportPreviewDialog dialog("t.xlsx", import, RepeatedKeyChoice::AddBeside, nullptr);
+    QVERIFY(dialog.Summary()->text().contains(
+        u"2 rows read (XLSX spreadsheet, first sheet, header row skipped)"));
+    QTableView* refused = dialog.GroupView(ImportGroup::Rejected);
+    QCOMPARE(refused->model()->rowCount(), 1);
+    QCOMPARE(Cell(refused, 0, 1), QStringLiteral("12"));
+    QCOMPARE(Cell(refused, 0, 3),
+             QStringLiteral("a number or date cell: format the column as text"));
+  }
+
   void withoutRepeatedKeysThereIsNothingToChoose() {
     const EntryList empty;
     TableImport import("a,1\r\n", std::nullopt, empty);

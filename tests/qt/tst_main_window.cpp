@@ -18,7 +18,9 @@
 #include <QMimeData>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -211,10 +213,11 @@ class MainWindowTest : public QObject {
   void undoAndRedoKeysAndItemsFollowTheHistory();
   void closeRefusedKeepsWindowAndWritesNothing();
   void restoredStatesSurviveCreationOrder();
+  void restoreShowsScrollBarsForWindowsBeyondTheArea();
   void sessionEndAsksOnceAndWritesNoSettings();
   void cancelledSessionEndGivesBackTheUsualClose();
   void droppedFilesOpenInNewWindows();
-  void iconsAreReadFromTheirSvg();
+  void iconsDrawAsTheirSvg();
   void longCaptionsKeepTheFileNameInView();
 
  private:
@@ -299,6 +302,7 @@ void MainWindowTest::menuBarIsMenu100() {
         {"Save a&ll", 105},
         {"&Import...", 320},
         {"Ex&port...", 321},
+        {"&Versions...", 340},
         {nullptr, 0},
         {"E&xit\tAlt+X", 24340}}},
       {"&Edit",
@@ -997,6 +1001,42 @@ void MainWindowTest::restoredStatesSurviveCreationOrder() {
   QCOMPARE(RectOf(third.Element()->NormalGeometry()), QRect(50, 60, 200, 100));
 }
 
+// A restore works the area's scroll bars out once, at its end: windows
+// beyond the area's edges show them as windows opened one by one do, and
+// the bars follow later windows as usual.
+void MainWindowTest::restoreShowsScrollBarsForWindowsBeyondTheArea() {
+  app_->Frame().DestroyAllDocuments();
+  QMdiArea& area = *window_->MdiArea();
+  QApplication::processEvents();
+  QVERIFY(!area.horizontalScrollBar()->isVisible() && !area.verticalScrollBar()->isVisible());
+  const QSize room = area.viewport()->size();
+  platform_->BeginMdiBatch();
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<DocumentWindow> document = app_->Frame().MakeDocument();
+    document->Attr.style = DocumentWindowStyle;
+    document->Attr.x = static_cast<std::int16_t>(10 + i * 20);
+    document->Attr.y = static_cast<std::int16_t>(10 + i * 20);
+    document->Attr.w = static_cast<std::int16_t>(room.width() + 200);
+    document->Attr.h = 100;
+    QVERIFY(platform_->CreateMdiChild(app_->Frame().AdoptDocument(std::move(document))) != nullptr);
+  }
+  platform_->EndMdiBatch();
+  QApplication::processEvents();
+  QCOMPARE(area.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QVERIFY(area.horizontalScrollBar()->isVisible());
+  QVERIFY(!area.verticalScrollBar()->isVisible());
+
+  // One more window, below the bottom edge, outside a batch.
+  std::unique_ptr<DocumentWindow> low = app_->Frame().MakeDocument();
+  low->Attr.style = DocumentWindowStyle;
+  low->Attr.x = 10, low->Attr.y = static_cast<std::int16_t>(room.height() + 50);
+  low->Attr.w = 100, low->Attr.h = 100;
+  QVERIFY(platform_->CreateMdiChild(app_->Frame().AdoptDocument(std::move(low))) != nullptr);
+  QApplication::processEvents();
+  QVERIFY(area.verticalScrollBar()->isVisible());
+}
+
 void MainWindowTest::sessionEndAsksOnceAndWritesNoSettings() {
   Document(0)->SetList(ListOf({" KEY      text"}));
   Document(0)->SetModified(true);
@@ -1086,21 +1126,49 @@ void MainWindowTest::droppedFilesOpenInNewWindows() {
   QVERIFY(!refused.isAccepted());
 }
 
-// The icons come from their SVG files through Qt's SVG plug-in, drawn at
-// every size asked for.
-void MainWindowTest::iconsAreReadFromTheirSvg() {
+// The icons give the pixels that Qt's SVG icon engine draws from their
+// files: at the sizes drawn ahead at build time and at others, in every mode,
+// as pixmaps and painted at device pixel ratios of 1, 1.25 and 1.5.
+void MainWindowTest::iconsDrawAsTheirSvg() {
   QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
-  for (const QIcon& icon : {FrameIcon(), DocumentIcon()}) {
-    for (int side : {16, 48, 256}) {
-      const QImage image = icon.pixmap(side).toImage();
-      QCOMPARE(image.width(), side);
-      int opaque = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
-      // Most of the square is drawn, and not all of it.
-      QVERIFY2(opaque > side * side / 3 && opaque < side * side,
-               qPrintable(QString::number(opaque)));
+  const std::pair<QIcon, QString> icons[] = {
+      {FrameIcon(), QStringLiteral(":/icons/mirexa.svg")},
+      {DocumentIcon(), QStringLiteral(":/icons/mirexa-document.svg")}};
+  for (const auto& [icon, file] : icons) {
+    const QIcon svg(file);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), svg.availableSizes());
+    for (int side : {16, 17, 20, 24, 32, 40, 48, 64, 100, 128, 256}) {
+      const QSize size(side, side);
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        QCOMPARE(icon.actualSize(size, mode), svg.actualSize(size, mode));
+        QCOMPARE(icon.pixmap(size, 1.0, mode).toImage(), svg.pixmap(size, 1.0, mode).toImage());
+      }
+      QCOMPARE(icon.actualSize(QSize(side, side + 5)), svg.actualSize(QSize(side, side + 5)));
     }
+    for (qreal ratio : {1.0, 1.25, 1.5}) {
+      for (int side : {16, 19, 32}) {
+        QImage drawn(80, 80, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::white);
+        QImage expected = drawn;
+        {
+          QPainter painter(&drawn);
+          icon.paint(&painter, QRect(2, 3, side, side));
+        }
+        {
+          QPainter painter(&expected);
+          svg.paint(&painter, QRect(2, 3, side, side));
+        }
+        QCOMPARE(drawn, expected);
+      }
+    }
+    // Most of the square is drawn, and not all of it.
+    const QImage image = icon.pixmap(48).toImage();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) == 255;
+    QVERIFY2(opaque > 48 * 48 / 3 && opaque < 48 * 48, qPrintable(QString::number(opaque)));
   }
   QVERIFY(FrameIcon().pixmap(32).toImage() != DocumentIcon().pixmap(32).toImage());
 }

@@ -87,6 +87,32 @@ DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string
   return answer.result;
 }
 
+DialogResult FakePlatform::ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                                GlossaryDiff& diff) {
+  changesPreviews.push_back({owner, std::string(source), diff});
+  if (changesPreviewAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  const ChangesPreviewAnswer answer = changesPreviewAnswers.front();
+  changesPreviewAnswers.pop_front();
+  if (answer.result == IdOk && answer.take.has_value()) diff.take = *answer.take;
+  return answer.result;
+}
+
+DialogResult FakePlatform::VersionsDialog(WindowElement* owner, std::string_view fileName,
+                                          std::span<const VersionRow> rows, int& chosen) {
+  versionLists.push_back({owner, std::string(fileName), {rows.begin(), rows.end()}});
+  if (versionsAnswers.empty()) {
+    ++unexpectedCalls;
+    return IdCancel;
+  }
+  const VersionsAnswer answer = versionsAnswers.front();
+  versionsAnswers.pop_front();
+  if (answer.result == IdOk) chosen = answer.chosen;
+  return answer.result;
+}
+
 void FakePlatform::SetCommandItem(CommandId commandId, std::string_view text, bool enabled) {
   commandTexts[commandId] = std::string(text);
   commandEnabled[commandId] = enabled;

@@ -2,6 +2,7 @@
 // that a test fills, and every call is recorded for the test to check.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/glossary_diff.h"
 #include "exchange/glossary_import.h"
 #include "platform/paint_context.h"
 #include "platform/platform.h"
@@ -63,9 +65,16 @@ class FakeWindowElement : public WindowElement {
     if (focusBar) ++filterFocuses;
   }
 
+  void ShowFileNotice(FileNotice notice) override {
+    fileNotice = notice;
+    ++fileNoticeShows;
+  }
+
   const std::string& Caption() const { return caption_; }
 
   bool knowsPosition = true;
+  FileNotice fileNotice = FileNotice::None;  // what the bar about the file was last told
+  int fileNoticeShows = 0;
 
   struct BarState {
     int pos = 0;
@@ -143,6 +152,29 @@ struct ImportPreviewAnswer {
   std::optional<bool> header;
 };
 
+struct ChangesPreviewCall {
+  WindowElement* owner;
+  std::string source;
+  GlossaryDiff diff;  // a copy, as it was shown
+};
+
+struct ChangesPreviewAnswer {
+  DialogResult result = IdOk;
+  // The check boxes as the user leaves them; none leaves them as they were.
+  std::optional<std::array<bool, DiffGroupCount>> take;
+};
+
+struct VersionsCall {
+  WindowElement* owner;
+  std::string fileName;
+  std::vector<VersionRow> rows;
+};
+
+struct VersionsAnswer {
+  DialogResult result = IdOk;
+  int chosen = 0;
+};
+
 class FakePlatform : public Platform {
  public:
   DialogResult AppMessageBox(WindowElement* owner, std::string_view text, std::string_view caption,
@@ -153,6 +185,14 @@ class FakePlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
+                                    GlossaryDiff& diff) override;
+  DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
+                              std::span<const VersionRow> rows, int& chosen) override;
+  void WatchFiles(std::span<const std::string> paths) override {
+    watchedFiles.assign(paths.begin(), paths.end());
+    ++watchCalls;
+  }
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   void SetCommandChecked(CommandId commandId, bool checked) override;
@@ -177,6 +217,8 @@ class FakePlatform : public Platform {
   std::deque<DialogAnswer> dialogAnswers;
   std::deque<FileDialogAnswer> fileDialogAnswers;
   std::deque<ImportPreviewAnswer> importPreviewAnswers;
+  std::deque<ChangesPreviewAnswer> changesPreviewAnswers;
+  std::deque<VersionsAnswer> versionsAnswers;
   bool failNextCreate = false;
   // The menu's commands, as the main window would build them: only their
   // checkable ones take a check mark.
@@ -187,6 +229,10 @@ class FakePlatform : public Platform {
   std::vector<DialogCall> dialogs;
   std::vector<FileDialogCall> fileDialogs;
   std::vector<ImportPreviewCall> importPreviews;
+  std::vector<ChangesPreviewCall> changesPreviews;
+  std::vector<VersionsCall> versionLists;
+  std::vector<std::string> watchedFiles;  // what WatchFiles was last given
+  int watchCalls = 0;
   std::vector<std::pair<CommandId, bool>> commandStateCalls;  // in call order
   std::map<CommandId, bool> commandEnabled;                   // last state by id
   std::map<CommandId, std::string> commandTexts;  // last text by id, from SetCommandItem
