@@ -3,7 +3,10 @@
 // first save cost when it read the folder for killed saves' files before
 // returning, each next to the floor: the same bytes written to a new file,
 // fsynced and renamed over the target. The scan for killed saves' files is
-// timed apart, as the idle pass runs it. At the end each figure is printed
+// timed apart, as the idle pass runs it; so are the parts a safe save
+// cannot leave out: the directory's sync after the rename (the floor with
+// it is a floor of its own) and the building of the bytes (beside a plain
+// copy of them). At the end each figure is printed
 // as a ratio to the floor, repetition by repetition (run with
 // --benchmark_enable_random_interleaving=true so that the repetitions of
 // each pair alternate).
@@ -210,6 +213,11 @@ int main(int argc, char** argv) {
   std::printf("\nRatio to the floor (write + fsync + rename), measured side by side in this run\n");
   reporter.PrintRatioSpread("BM_FirstSave", "BM_Floor", "<= 1.2");
   reporter.PrintRatioSpread("BM_LaterSave", "BM_Floor", "<= 1.2");
+  reporter.PrintRatioSpread("BM_FloorDirSync", "BM_Floor", "what the directory's sync adds");
+  reporter.PrintRatioSpread("BM_FirstSave", "BM_FloorDirSync",
+                            "to the floor with the directory synced");
+  reporter.PrintRatioSpread("BM_LaterSave", "BM_FloorDirSync",
+                            "to the floor with the directory synced");
   reporter.PrintRatioSpread("BM_FirstSaveScanning", "BM_Floor", "the scan on the save path");
   reporter.PrintRatioSpread("BM_IdleScan", "BM_Floor", "off the save path, on idle");
   benchmark::Shutdown();
