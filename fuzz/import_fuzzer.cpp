@@ -20,7 +20,9 @@
 // the data at Ctrl-Z, a line keeps 255 bytes): for any glossary, export in
 // each format then import into an empty glossary gives the same bytes (the
 // guard that Export puts before a field a spreadsheet would evaluate taken
-// away again).
+// away again), and so do the clipboard's two forms, its text and its entry
+// lines; neither table holds a field that a spreadsheet would evaluate; the
+// quick test of the column layout agrees with building the line.
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -30,6 +32,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
+#include "exchange/formula_guard.h"
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_text.h"
@@ -123,6 +126,17 @@ void CheckSplit(std::string_view bytes, const std::uint8_t* data, std::size_t si
   }
 }
 
+// No field of the table begins as a formula would: each is guarded.
+bool NoFieldEvaluates(std::string_view table, TableFormat format) {
+  bool none = true;
+  ReadTable(table, format, [&none](const TableRow& row) {
+    if (NeedsFormulaGuard(row.first) || NeedsFormulaGuard(row.second) ||
+        NeedsFormulaGuard(row.third))
+      none = false;
+  });
+  return none;
+}
+
 // Export, then import into an empty glossary, gives the glossary back.
 void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
   EntryList glossary;
@@ -130,6 +144,7 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
   for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
     std::string table;
     if (!ExportBytes(glossary, format, table)) Fail("export failed", data, size);
+    if (!NoFieldEvaluates(table, format)) Fail("an exported field would be evaluated", data, size);
     EntryList back;
     const ImportPreview preview = PreviewImport(table, std::nullopt, back);
     if (preview.format != format || !preview.header ||
@@ -142,6 +157,47 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
     for (int i = 0; i < glossary.LineCount(); ++i)
       if (back.LineAt(i) != glossary.LineAt(i))
         Fail("an exported line comes back changed", data, size);
+  }
+}
+
+// The clipboard's text and its entry lines of a glossary's lines give them
+// back in an empty glossary.
+void CheckClipboard(const std::uint8_t* data, std::size_t size) {
+  EntryList glossary;
+  ReadAsGlossary(std::string_view(reinterpret_cast<const char*>(data), size), glossary);
+  LineBatch lines;
+  std::string own;
+  bool layoutSeen = true;
+  glossary.ForEachLine([&](std::string_view line) {
+    lines.Add(line);
+    own += line;
+    own += "\r\n";
+    const LineFieldViews fields = FieldsOfLine(line);
+    std::string rebuilt;
+    const bool built =
+        LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
+        rebuilt == line;
+    if (built != InColumnLayout(line)) layoutSeen = false;
+  });
+  if (!layoutSeen) Fail("the column layout's quick test disagrees with the line built", data, size);
+  std::string text;
+  if (!ClipboardTableBytes(lines, text)) Fail("the clipboard's text failed", data, size);
+  if (!NoFieldEvaluates(text, TableFormat::Tsv))
+    Fail("a field of the clipboard's text would be evaluated", data, size);
+  for (const bool fromText : {true, false}) {
+    EntryList back;
+    const ImportPreview preview =
+        fromText ? PreviewImport(text, PastedTextFormat(text), back) : PreviewLines(own, back);
+    if (preview.Count(ImportGroup::New) != glossary.LineCount())
+      Fail(fromText ? "the clipboard's text does not come back as new rows"
+                    : "the clipboard's lines do not come back as new rows",
+           data, size);
+    ApplyImport(preview, RepeatedKeyChoice::AddBeside, back);
+    if (back.LineCount() != glossary.LineCount())
+      Fail("the clipboard gives other lines back", data, size);
+    for (int i = 0; i < glossary.LineCount(); ++i)
+      if (back.LineAt(i) != glossary.LineAt(i))
+        Fail("a line comes back from the clipboard changed", data, size);
   }
 }
 
@@ -221,5 +277,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(bytes, TableFormat::Tsv, data, size);
   Check(bytes, std::nullopt, data, size);
   CheckRoundTrip(data, size);
+  CheckClipboard(data, size);
   return 0;
 }

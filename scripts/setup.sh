@@ -26,9 +26,10 @@ libfontconfig-dev libcsv-dev libxlsxwriter-dev libzip-dev libexpat1-dev fonts-de
 # screen reader's view (the accessibility bus and its Python client), a
 # Wayland compositor that runs without a screen, and what checks the Debian
 # package: its tools and lintian, the AppStream validator, groff and man for
-# the manual page; and a real spreadsheet with its reader in Python for the
-# spreadsheet files (LibreOffice Calc without its windows, openpyxl).
-test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+# the manual page; xclip reads the clipboard as another program would; and a
+# real spreadsheet with its reader in Python for the spreadsheet files
+# (LibreOffice Calc without its windows, openpyxl).
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils \
 clang clang-format libclang-rt-14-dev hyperfine qt6-gtk-platformtheme \
 qt6-xdgdesktopportal-platformtheme dbus desktop-file-utils at-spi2-core python3-pyatspi weston \
 dpkg-dev lintian appstream groff-base man-db libreoffice-calc-nogui python3-openpyxl"

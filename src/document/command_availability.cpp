@@ -20,6 +20,7 @@ CommandState CommandStateOf(const DocumentWindow& document) {
   state.rows = list != nullptr ? document.RowCount() : 0;
   state.searched = document.SearchKind() != SearchKindValue::None;
   state.history = &document.History();
+  state.clipboard = state.list && document.Frame().GetPlatform().ClipboardReadable();
   return state;
 }
 
@@ -56,6 +57,10 @@ bool Holds(Condition condition, const CommandState& state) {
       return active && state.list;
     case Condition::ListEntry:
       return active && state.list && state.lines > 0;
+    case Condition::Shown:
+      return active && state.rows > 0;
+    case Condition::Pasteable:
+      return active && state.list && state.clipboard;
   }
   return false;
 }
@@ -84,6 +89,8 @@ CommandGroup GroupOf(Condition enabled) {
     case Condition::ActiveDocument:
     case Condition::List:
     case Condition::ListEntry:
+    case Condition::Shown:
+    case Condition::Pasteable:
       return CommandGroup::Extension;
     case Condition::Always:
     case Condition::Never:

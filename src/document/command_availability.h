@@ -18,12 +18,13 @@ class EditHistory;
 
 // What the commands' states depend on.
 struct CommandState {
-  int documents = 0;      // the frame's document windows
-  bool active = false;    // one of them is active; the fields below are its own
-  bool list = false;      // it has an entry list
-  int lines = 0;          // the entries of that list
-  int rows = 0;           // the entries it shows (a filter may show fewer)
-  bool searched = false;  // it has a search to repeat
+  int documents = 0;       // the frame's document windows
+  bool active = false;     // one of them is active; the fields below are its own
+  bool list = false;       // it has an entry list
+  int lines = 0;           // the entries of that list
+  int rows = 0;            // the entries it shows (a filter may show fewer)
+  bool searched = false;   // it has a search to repeat
+  bool clipboard = false;  // the clipboard holds something that Paste could read
   const EditHistory* history = nullptr;
 };
 
@@ -45,7 +46,7 @@ enum class CommandGroup {
   Document,    // Condition::Document: the frame's step
   Entry,       // Entry, Searched, TwoRows: greyed by the frame's step, set by the document's
   History,     // Undo, Redo: texts and states
-  Extension,   // ActiveDocument, List, ListEntry: after the idle pass
+  Extension,   // ActiveDocument, List, ListEntry, Shown, Pasteable: after the idle pass
   Unswitched,  // Always
 };
 CommandGroup GroupOf(Condition enabled);

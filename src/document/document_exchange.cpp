@@ -12,6 +12,7 @@
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_file.h"
+#include "exchange/text_encoding.h"
 #include "exchange/xlsx_reader.h"
 #include "exchange/xlsx_writer.h"
 #include "system/file_patterns.h"
@@ -28,7 +29,6 @@ constexpr std::string_view TablePatterns = "*.xlsx *.csv *.tsv";
 
 constexpr std::string_view ReadErrorMessage = "Error reading file";
 constexpr std::string_view TooLargeMessage = "File too large to import";
-constexpr std::string_view NoConverterMessage = "No text conversion between UTF-8 and Windows-1252";
 constexpr std::string_view MemoryMessage = "Not enough memory to read file";
 constexpr std::string_view CreateErrorMessage = "Unable to create file";
 constexpr std::string_view WriteErrorMessage = "Write error";
@@ -95,14 +95,19 @@ void DocumentWindow::ImportFile() {
     return;
   }
 
+  RunImport(import, path, "Import", fail);
+}
+
+bool DocumentWindow::RunImport(TableImport& import, std::string_view source, const char* stepName,
+                               const std::function<void(std::string_view)>& fail) {
   RepeatedKeyChoice choice = RepeatedKeyChoice::AddBeside;
-  if (GetPlatform().ImportPreviewDialog(Element(), path, import, choice) != IdOk) return;
+  if (GetPlatform().ImportPreviewDialog(Element(), source, import, choice) != IdOk) return false;
   // The header box may have changed the preview: what OK applies is the
   // one shown last.
   const ImportPreview& preview = import.Preview();
   if (preview.outOfMemory) {
     fail(MemoryMessage);
-    return;
+    return false;
   }
 
   // As after a merge: the entry that was current stays current.
@@ -113,12 +118,14 @@ void DocumentWindow::ImportFile() {
     change = ApplyImport(preview, choice, glossary);
     return !change.Empty();
   });
-  if (!imported) return;
+  if (!imported) return false;
   KeepEntryCurrent(current.View());
+  const bool added = !change.added.Empty();
   // Undone, the import takes out what it put in and puts back what it
   // replaced: one step however many rows it brought.
-  RecordStep(EntryEdit("Import", std::move(change.added), std::move(change.removed)), indexBefore);
+  RecordStep(EntryEdit(stepName, std::move(change.added), std::move(change.removed)), indexBefore);
   if (WindowElement* element = Element()) element->Invalidate(true);
+  return added;
 }
 
 void DocumentWindow::ExportFile() {

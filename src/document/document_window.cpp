@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "document/command_availability.h"
 #include "document/document_frame.h"
@@ -146,13 +147,37 @@ void DocumentWindow::SetList(std::unique_ptr<EntryList> list) {
 EntryLine DocumentWindow::GetLine(int row) { return EntryLine(view_.LineAt(row)); }
 
 void DocumentWindow::SetCurrentRow(int row) {
+  // The rows lit beyond the current one go dark again: all of them are drawn.
+  const bool wide = !view_.SelectionIsCurrentRow();
   StringListView::SetCurrentRow(row);
   view_.SetCurrentRow(CurrentRow());
+  if (wide) RedrawList();
 }
 
 void DocumentWindow::SetTopAndCurrentRow(int row) {
   StringListView::SetTopAndCurrentRow(row);
   view_.SetCurrentRow(CurrentRow());
+}
+
+void DocumentWindow::SelectRow(int row, RowSelecting how) {
+  if (how == RowSelecting::Only || RowCount() == 0) {
+    SetCurrentRow(row);
+    return;
+  }
+  view_.SelectRow(row, how == RowSelecting::Extend ? EntryView::Selecting::Extend
+                                                   : EntryView::Selecting::Toggle);
+  ShowSelection();
+}
+
+void DocumentWindow::SelectAllShown() {
+  if (OwnedList() == nullptr || RowCount() == 0) return;
+  view_.SelectAllRows();
+  ShowSelection();
+}
+
+void DocumentWindow::ShowSelection() {
+  if (view_.RowCount() > 0) currentRow_ = std::clamp(view_.CurrentRow(), 0, LastRow());
+  RedrawList();
 }
 
 void DocumentWindow::ShowRows() {
@@ -420,6 +445,14 @@ void DocumentWindow::DeleteEntry() {
   if (list == nullptr || RowCount() == 0) return;
   const int index = MapToSource(CurrentRow());
   if (index < 0) return;
+  if (view_.SelectedCount() > 1) {
+    LineBatch lines = view_.SelectedEntries();
+    const std::string question = "Delete " + std::to_string(lines.Count()) + " entries?";
+    if (GetPlatform().AppMessageBox(Element(), question, Names().ExeName, MbQuestionYesNo) != IdYes)
+      return;
+    RemoveLines(std::move(lines), "Delete");
+    return;
+  }
 
   EntryFields fields;
   LineToFields(list->LineAt(index), fields);
@@ -435,11 +468,37 @@ void DocumentWindow::DeleteEntry() {
   RecordStep(std::move(step), index);
 }
 
-void DocumentWindow::Undo() { ShowHistoryStep(document_.Undo()); }
+void DocumentWindow::RemoveLines(LineBatch lines, const char* name) {
+  const EntryList* list = OwnedList();
+  if (list == nullptr || lines.Empty()) return;
+  const int index = MapToSource(CurrentRow());
+  const int first = list->LocateLine(lines.At(0)).index;
+  // The lines are the selection: it goes with them, and the view need not
+  // follow it through the change.
+  view_.SetCurrentRow(view_.CurrentRow());
+  EntryEdit step(name, std::move(lines), {});
+  if (document_.Apply(step) != EditResult::Applied) return;
+  // The entry that followed the first of them takes its place, as after
+  // the Delete of one.
+  SetCurrentRow(view_.RowAtOrAfter(first));
+  if (filterOpen_) NotifyFilter(false);
+  RecordStep(std::move(step), index);
+  RedrawList();
+}
 
-void DocumentWindow::Redo() { ShowHistoryStep(document_.Redo()); }
+void DocumentWindow::Undo() {
+  const std::optional<int> index = document_.Undo();
+  const EntryEdit* done = History().NextRedo();
+  ShowHistoryStep(index, index.has_value() && done != nullptr ? &done->Removed() : nullptr);
+}
 
-void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
+void DocumentWindow::Redo() {
+  const std::optional<int> index = document_.Redo();
+  const EntryEdit* done = History().NextUndo();
+  ShowHistoryStep(index, index.has_value() && done != nullptr ? &done->Removed() : nullptr);
+}
+
+void DocumentWindow::ShowHistoryStep(std::optional<int> index, const LineBatch* putIn) {
   const EntryList* list = OwnedList();
   if (!index.has_value() || list == nullptr) return;
   if (list->LineCount() > 0) {
@@ -447,6 +506,11 @@ void DocumentWindow::ShowHistoryStep(std::optional<int> index) {
     ShowEditedEntry(std::clamp(*index, 0, list->LineCount() - 1));
   } else if (filterOpen_) {
     NotifyFilter(false);
+  }
+  // The entries that a step of several put back are selected again.
+  if (putIn != nullptr && putIn->Count() > 1) {
+    view_.SelectLines(*putIn);
+    ShowSelection();
   }
   // The mark follows the history: set exactly while the list differs from
   // the file's state.
@@ -640,6 +704,18 @@ bool DocumentWindow::HandleCommand(CommandId commandId) {
       return true;
     case CmdDelete:
       DeleteEntry();
+      return true;
+    case CmdCut:
+      CutEntries();
+      return true;
+    case CmdCopy:
+      CopyEntries();
+      return true;
+    case CmdPaste:
+      PasteEntries();
+      return true;
+    case CmdSelectAllShown:
+      SelectAllShown();
       return true;
     case CmdFindKey:
       FindKey();

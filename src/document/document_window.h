@@ -20,11 +20,13 @@
 #include "document/entry_view.h"
 #include "document/glossary_diff.h"
 #include "entry/entry_file.h"
+#include "entry/line_batch.h"
 #include "listview/string_list_view.h"
 
 namespace mirexa {
 
 class DocumentFrame;
+class TableImport;
 
 inline constexpr std::uint16_t DocumentWindowType = 10105;
 // The settings file's fixed field for the file name: a length byte and 79 bytes.
@@ -58,8 +60,13 @@ class DocumentWindow : public StringListView,
   // Row n of the view.
   EntryLine GetLine(int row) override;
   // The view's current row follows the window's.
+  // A move of the current row makes the selection that row alone.
   void SetCurrentRow(int row) override;
   void SetTopAndCurrentRow(int row) override;
+  // The selection is the view's.
+  void SelectRow(int row, RowSelecting how) override;
+  bool IsRowSelected(int row) const override { return view_.IsRowSelected(row); }
+  bool SelectionIsCurrentRow() const override { return view_.SelectionIsCurrentRow(); }
   // Esc typed in the list closes an open filter; printable characters are
   // ignored (the filter opens with its command only).
   bool OnCharacters(std::string_view typed) override;
@@ -97,7 +104,22 @@ class DocumentWindow : public StringListView,
 
   void AddEntry();
   void ChangeEntry();
+  // With more than one entry selected, asks "Delete N entries?" (Yes the
+  // default) and deletes them as one step; otherwise the current entry,
+  // through the Delete dialog.
   void DeleteEntry();
+  // Selects every shown entry.
+  void SelectAllShown();
+
+  // The clipboard (document_clipboard.cpp). Copy puts the selected entries
+  // (or, with none selected, the current one) on the clipboard as entry
+  // lines and as a TSV table in UTF-8; Cut does the same and takes them
+  // out, as one step. Paste shows what the clipboard's entry lines, or its
+  // text read as a table, would add (the import preview) and adds it on OK
+  // as one step, the added entries then selected.
+  void CutEntries();
+  void CopyEntries();
+  void PasteEntries();
   // Take back the last edit, or do the last one taken back again; they act
   // on the whole glossary, as the edits do.
   void Undo();
@@ -260,12 +282,27 @@ class DocumentWindow : public StringListView,
   // Records a step just applied, with the list indices current before and
   // now, and marks the document modified.
   void RecordStep(EntryEdit step, int indexBefore);
+  // Takes `lines` out as one step named `name` (no question asked).
+  void RemoveLines(LineBatch lines, const char* name);
+  // Puts `lines` on the clipboard; false, the user told, when they could
+  // not go there.
+  bool PutOnClipboard(const LineBatch& lines);
+  // The selected entries, or the current one when none is selected.
+  LineBatch EntriesToCopy() const;
+  // Shows `import`'s preview under the name `source` and applies it on OK
+  // as the step `stepName`; false when nothing was added. `fail` shows a
+  // message about the source.
+  bool RunImport(TableImport& import, std::string_view source, const char* stepName,
+                 const std::function<void(std::string_view)>& fail);
+  // Shows the window's current row and selection from the view's, in full.
+  void ShowSelection();
 
   // The caption: the file name, in angle brackets while modified.
   void ShowCaption();
   // Shows the list after an undo or redo that gave the list index to make
   // current.
-  void ShowHistoryStep(std::optional<int> index);
+  // `putIn`, when given, holds the lines that the step put in.
+  void ShowHistoryStep(std::optional<int> index, const LineBatch* putIn);
 
   DocumentFrame& frame_;
   // The view listens to the document: it is made after it and goes first.

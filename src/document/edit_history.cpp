@@ -67,4 +67,12 @@ void EditHistory::Clear() {
   bytes_ = 0;
 }
 
+const EntryEdit* EditHistory::NextUndo() const {
+  return CanUndo() ? &steps_[static_cast<std::size_t>(index_ - 1)].edit : nullptr;
+}
+
+const EntryEdit* EditHistory::NextRedo() const {
+  return CanRedo() ? &steps_[static_cast<std::size_t>(index_)].edit : nullptr;
+}
+
 }  // namespace mirexa

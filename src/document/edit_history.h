@@ -53,6 +53,11 @@ class EditHistory {
   // The name of the step that Undo or Redo would apply; empty when none.
   std::string UndoName() const;
   std::string RedoName() const;
+  // The step that Undo or Redo would apply next; null when none. After an
+  // Undo, NextRedo()->Removed() are the lines that the undo put back; after
+  // a Redo, NextUndo()->Removed() those that the redo put in.
+  const EntryEdit* NextUndo() const;
+  const EntryEdit* NextRedo() const;
 
   // Takes back the last done step on `list`. Returns the row to make
   // current, or nothing when there was nothing to undo or the step did not

@@ -11,11 +11,21 @@
 // (clamped to the rows). A view's owner hears of every change of the rows
 // that it did not ask for itself through the callback it gave.
 //
+// It also holds the selection, as a QItemSelectionModel beside the proxy
+// does: a set of shown entries with an anchor, the entry that Shift
+// extends from. Until something else is asked for the selection is the
+// current row alone and moves with it (SetCurrentRow makes it so again);
+// SelectRow extends it from the anchor or flips one row, SelectAllRows
+// takes every shown entry. Through edits, undo and filtering the selected
+// entries that are still there and shown stay selected; once none is
+// left, the selection is the current row alone again.
+//
 //   EntryView view(document, [&] { Redraw(); });
 //   view.SetFilter(FilterQuery::Parse("fire", false));
 //   view.SetCurrentRow(view.MapFromSource(index));
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +34,7 @@
 
 #include "document/document.h"
 #include "document/entry_filter.h"
+#include "entry/line_batch.h"
 
 namespace mirexa {
 
@@ -78,6 +89,32 @@ class EntryView final : private DocumentListener {
   // The list index of the current entry, or -1 when there are no rows.
   int CurrentEntry() const { return MapToSource(currentRow_); }
 
+  // How SelectRow changes the selection.
+  enum class Selecting : std::uint8_t {
+    Only,    // the row alone (as SetCurrentRow)
+    Extend,  // the rows from the anchor's to this one, and nothing else
+    Toggle,  // this row in or out, the rest as it was; the anchor moves to it
+  };
+  // Makes `row` (clamped to the rows) current and changes the selection.
+  void SelectRow(int row, Selecting how);
+  // Selects every shown row; the current row stays.
+  void SelectAllRows();
+  // Selects the shown entries among `lines` (and nothing else); the current
+  // row stays where it is. With none of them shown, the current row alone.
+  void SelectLines(const LineBatch& lines);
+  // True when `row` is selected.
+  bool IsRowSelected(int row) const;
+  // The number of selected rows.
+  int SelectedCount() const;
+  // True while the selection is nothing but the current row (the row that
+  // a command without a selection acts on): drawn as a plain current row.
+  bool SelectionIsCurrentRow() const;
+  // The selected entries' lines in key order (the list's): what a command
+  // on the selection acts on. Empty when nothing is selected.
+  LineBatch SelectedEntries() const;
+  // The list index of the anchor's entry, or -1 while it is the current one.
+  int AnchorEntry() const { return single_ ? -1 : anchor_; }
+
  private:
   void EntriesAboutToChange() override;
   void EntriesChanged() override;
@@ -92,6 +129,15 @@ class EntryView final : private DocumentListener {
   // the first row; then the owner hears of it.
   void KeepCurrent(int index);
   void Tell();
+  int ClampRow(int row) const;
+  // The selection becomes the current row alone.
+  void Collapse();
+  // After new rows from the same list: hidden entries leave the selection
+  // (and, with `collapse`, an empty selection becomes the current row alone).
+  void DropHiddenFromSelection(bool collapse = true);
+  // Marks the entries of the list that `lines` hold, and only them.
+  void MarkLines(const LineBatch& lines);
+  void MarkEntry(int index, bool on);
 
   Document& document_;
   std::function<void()> rowsChanged_;
@@ -104,6 +150,17 @@ class EntryView final : private DocumentListener {
   // What was current when the document announced a change.
   std::string savedLine_;
   bool savedCurrent_ = false;
+  // The selection: while single_ the current row alone; otherwise a mark
+  // per list index, their number and the anchor's list index (-1 for the
+  // current entry).
+  bool single_ = true;
+  std::vector<char> selected_;
+  int selectedCount_ = 0;
+  int anchor_ = -1;
+  // What was selected when the document announced a change.
+  LineBatch savedSelection_;
+  std::string savedAnchor_;
+  bool savedAnchorValid_ = false;
 };
 
 }  // namespace mirexa

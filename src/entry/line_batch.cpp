@@ -47,6 +47,13 @@ void LineBatch::AddAscending(std::span<const std::string_view> lines) {
   }
 }
 
+void LineBatch::AddInOrder(std::string_view line) {
+  line = line.substr(0, std::min<std::size_t>(line.size(), MaxLineLength));
+  offsets_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  bytes_ += static_cast<char>(line.size());
+  bytes_ += line;
+}
+
 void LineBatch::Reserve(std::size_t lines, std::size_t bytes) {
   offsets_.reserve(offsets_.size() + lines);
   bytes_.reserve(bytes_.size() + bytes + lines);

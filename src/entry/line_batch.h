@@ -26,6 +26,10 @@ class LineBatch {
   // nothing is compared, so they are copied as fast as their bytes.
   void AddAscending(std::span<const std::string_view> lines);
 
+  // Adds a line that comes after every line in the batch (the lines of a
+  // list, taken in list order), without comparing it.
+  void AddInOrder(std::string_view line);
+
   // Room for `lines` more lines of `bytes` bytes together, taken at once.
   void Reserve(std::size_t lines, std::size_t bytes);
 

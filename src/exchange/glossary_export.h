@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "entry/entry_list.h"
+#include "entry/line_batch.h"
 #include "exchange/table_text.h"
 
 namespace mirexa {
@@ -37,5 +38,15 @@ bool ForEachExportRow(const EntryList& list, const std::function<void(const Expo
 // when the system offers no conversion from Windows-1252 and a line needs
 // one (`out` is then incomplete).
 bool ExportBytes(const EntryList& list, TableFormat format, std::string& out);
+
+// The text that Copy puts on the clipboard for other programs: the rows of
+// `lines` as a TSV export has them (formula guard included, since the text
+// goes to spreadsheets and Paste takes it away again), without the header
+// row that a spreadsheet would take for an entry, unless some line needs
+// the line column (which import reads only under its header).
+bool ClipboardTableBytes(const LineBatch& lines, std::string& out);
+// False when ClipboardTableBytes would fail for `lines`: some line is not
+// ASCII and the system offers no conversion from Windows-1252.
+bool CanWriteClipboardText(const LineBatch& lines);
 
 }  // namespace mirexa

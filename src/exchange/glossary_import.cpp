@@ -264,6 +264,25 @@ class PreviewBuilder {
     }
   }
 
+  // An entry line taken whole (Windows-1252 bytes, as a glossary holds them).
+  void WholeLine(int number, std::string_view text) {
+    ImportRow& out = preview_.rows.emplace_back();
+    out.number = number;
+    out.whole = true;
+    if (text.find('\x1A') != std::string_view::npos)
+      out.reason = RejectReason::LineEnd;
+    else if (text.size() > static_cast<std::size_t>(MaxLineLength))
+      out.reason = RejectReason::LineTooLong;
+    if (out.reason != RejectReason::None) {
+      out.group = ImportGroup::Rejected;
+      out.description = Shown(text);
+      return;
+    }
+    out.line.assign(text);
+    out.group = GroupOf(out.line);
+    if (out.group != ImportGroup::Present) AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
+  }
+
   void Finish() {
     DropRepeatedRows();
     for (const ImportRow& row : preview_.rows) ++preview_.counts[static_cast<int>(row.group)];
@@ -511,10 +530,20 @@ LineFieldViews FieldsOfLine(std::string_view line) {
 }
 
 bool InColumnLayout(std::string_view line) {
+  // LineOfFields(FieldsOfLine(line)) == line, without building the line:
+  // the fields make a line, and the line is a blank, the key, blanks up to
+  // the description's column and the description with nothing after it.
   const LineFieldViews fields = FieldsOfLine(line);
-  std::string rebuilt;
-  return LineOfFields(fields.key, fields.description, rebuilt) == RejectReason::None &&
-         rebuilt == line;
+  const std::string_view key = fields.key;
+  const std::string_view description = fields.description;
+  if (key.empty() || description.empty() || key.front() == ' ') return false;
+  if (key.size() > KeyBytes || description.size() > DescriptionBytes) return false;
+  if (HasControl1252(key) || HasControl1252(description)) return false;
+  constexpr std::size_t column = DescriptionColumn - 1;
+  if (line.size() != column + description.size() || line.front() != ' ') return false;
+  for (std::size_t i = 1 + key.size(); i < column; ++i)
+    if (line[i] != ' ') return false;
+  return true;
 }
 
 std::string_view ReasonText(RejectReason reason) {
@@ -573,6 +602,41 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
   return preview;
 }
 
+ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
+  ImportPreview preview;
+  preview.entryLines = true;
+  preview.format = TableFormat::Tsv;
+  preview.encoding = TextEncoding::Windows1252;
+  TextConverter converter;
+  preview.rows.reserve(LineEndCount(bytes) + 1);
+  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry);
+  int number = 0;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // CR LF ends a line, and so does a CR or an LF alone, as in a file.
+    const std::string_view rest = bytes.substr(at);
+    const void* lf = std::memchr(rest.data(), '\n', rest.size());
+    const std::size_t lfAt =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data())
+                      : rest.size();
+    const void* cr = std::memchr(rest.data(), '\r', lfAt);
+    const std::size_t end =
+        at + (cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - rest.data())
+                            : lfAt);
+    const std::string_view line = bytes.substr(at, end - at);
+    ++number;
+    if (line.empty())
+      ++preview.blankRows;
+    else
+      builder.WholeLine(number, line);
+    at = end;
+    if (at < bytes.size())
+      at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2U : 1U;
+  }
+  builder.Finish();
+  return preview;
+}
+
 ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
                                 const EntryList& glossary, FirstRow firstRow) {
   ImportPreview preview;
@@ -590,6 +654,13 @@ ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
   if (!converter.Ready() && !ascii) preview.noConverter = true;
   builder.Finish();
   return preview;
+}
+
+TableImport::TableImport(std::string_view bytes, const EntryList& glossary)
+    : bytes_(bytes), glossary_(glossary), preview_(PreviewLines(bytes, glossary)) {}
+
+TableImport TableImport::OfLines(std::string_view bytes, const EntryList& glossary) {
+  return TableImport(bytes, glossary);
 }
 
 TableImport::TableImport(std::string_view bytes, std::optional<TableFormat> format,

@@ -117,6 +117,9 @@ struct ImportPreview {
   std::array<int, ImportGroupCount> counts{};
   std::array<ImportOutcome, RepeatedKeyChoiceCount> outcomes{};
   bool outOfMemory = false;  // the table could not be read to its end
+  // The rows are entry lines (the program's own clipboard format), not a
+  // table: each taken whole, with no header.
+  bool entryLines = false;
   // The text is not ASCII and the system offers no conversion for it: the
   // preview cannot be trusted and nothing should be imported.
   bool noConverter = false;
@@ -139,6 +142,13 @@ struct ImportPreview {
 ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> format,
                             const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
 
+// What putting in entry lines would do: `bytes` are lines as a glossary
+// file holds them (Windows-1252 bytes, each ended by CR LF, or a CR or an
+// LF alone), every line a row taken whole (a line with a Ctrl-Z or longer
+// than 255 bytes is rejected), an empty one passed over as a blank row.
+// The groups and outcomes are those of a table's. Changes nothing.
+ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary);
+
 // The same as PreviewImport for such rows, shown as of `format`.
 ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
                                 const EntryList& glossary, FirstRow firstRow = FirstRow::Detect);
@@ -149,6 +159,8 @@ ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
 class TableImport {
  public:
   TableImport(std::string_view bytes, std::optional<TableFormat> format, const EntryList& glossary);
+  // The same for entry lines (PreviewLines), which have no header row.
+  static TableImport OfLines(std::string_view bytes, const EntryList& glossary);
   // The same over rows another reader hands on (which must outlive it).
   TableImport(TableRows rows, TableFormat format, const EntryList& glossary);
 
@@ -158,6 +170,8 @@ class TableImport {
   void SetHeader(bool header);
 
  private:
+  TableImport(std::string_view bytes, const EntryList& glossary);
+
   std::string_view bytes_;
   std::optional<TableFormat> format_;
   TableRows rows_;

@@ -130,6 +130,11 @@ TableFormat SniffFormat(std::string_view bytes) {
   return SemicolonSeparated(bytes) ? TableFormat::Semicolon : TableFormat::Csv;
 }
 
+std::optional<TableFormat> PastedTextFormat(std::string_view text) {
+  if (FirstLine(text).find(Tab) != std::string_view::npos) return TableFormat::Tsv;
+  return std::nullopt;
+}
+
 bool SemicolonSeparated(std::string_view bytes) {
   const std::string_view first = FirstLine(bytes);
   return first.find(Semicolon) != std::string_view::npos &&

@@ -27,6 +27,11 @@ TableFormat SniffFormat(std::string_view bytes);
 // Whether the first line holds semicolons and no comma or tab: a table that
 // a spreadsheet wrote with semicolons, whatever its name says.
 bool SemicolonSeparated(std::string_view bytes);
+// The format of text pasted from the clipboard: TSV when its first line
+// holds a tab (what spreadsheets and text editors put between cells, which
+// a description's commas must not outvote); otherwise none, for SniffFormat
+// to decide as for a file.
+std::optional<TableFormat> PastedTextFormat(std::string_view text);
 
 // One row as the reader hands it on; its texts are valid only during the call.
 struct TableRow {

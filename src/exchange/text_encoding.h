@@ -15,6 +15,11 @@ bool IsAscii(std::string_view bytes);
 
 // Converts between UTF-8 and Windows-1252. Opening the converters costs far
 // more than a conversion: make one for a whole import or export.
+// What the user is told when a text needs a conversion that the system
+// does not offer.
+inline constexpr std::string_view NoConverterMessage =
+    "No text conversion between UTF-8 and Windows-1252";
+
 class TextConverter {
  public:
   TextConverter();

@@ -71,6 +71,9 @@ void ScrollListWindow::Paint(PaintContext& dc) {
     std::string piece;
     piece.reserve(MaxLineLength);
     bool drewRow = false;
+    // With a selection beyond the current row, the selected rows are lit and
+    // the current one gets a focus frame; otherwise the current row alone is.
+    const bool plain = SelectionIsCurrentRow();
     for (int r = topRow_; r <= topRow_ + rowSpan_; ++r) {
       piece.clear();
       if (r >= 0 && r <= lastRow_) {
@@ -80,9 +83,12 @@ void ScrollListWindow::Paint(PaintContext& dc) {
       }
       if (static_cast<int>(piece.size()) < width)
         piece.resize(static_cast<std::size_t>(width), ' ');
-      if (r == currentRow_) font.HighlightColors();
+      const bool lit = plain ? r == currentRow_ : r <= lastRow_ && IsRowSelected(r);
+      if (lit) font.HighlightColors();
       dc.TextOut(0, (r - topRow_) * cellHeight, piece);
-      if (r == currentRow_) font.NormalColors();
+      if (!plain && r == currentRow_)
+        dc.DrawFocusFrame(0, (r - topRow_) * cellHeight, width * font.CharWidth(), cellHeight);
+      if (lit) font.NormalColors();
       drewRow = true;
     }
     font.ReleaseFont();
@@ -232,7 +238,40 @@ bool ScrollListWindow::RowFromPoint(int y, int& row) {
   return true;
 }
 
-void ScrollListWindow::OnKeyDown(int virtualKey, bool ctrl) {
+void ScrollListWindow::SelectRow(int row, RowSelecting /*how*/) { SetCurrentRow(row); }
+
+void ScrollListWindow::OnKeyDown(int virtualKey, bool ctrl, bool shift) {
+  if (shift && !ctrl && lastRow_ >= 0) {
+    int row = 0;
+    bool extends = true;
+    switch (virtualKey) {
+      case VkUp:
+        row = currentRow_ - 1;
+        break;
+      case VkDown:
+        row = currentRow_ + 1;
+        break;
+      case VkPrior:
+        row = currentRow_ - rowSpan_;
+        break;
+      case VkNext:
+        row = currentRow_ + rowSpan_;
+        break;
+      case VkHome:
+        row = 0;
+        break;
+      case VkEnd:
+        row = lastRow_;
+        break;
+      default:
+        extends = false;
+        break;
+    }
+    if (extends) {
+      SelectRow(std::clamp(row, 0, lastRow_), RowSelecting::Extend);
+      return;
+    }
+  }
   if (ctrl) {
     switch (virtualKey) {
       case VkPrior:
@@ -348,20 +387,29 @@ void ScrollListWindow::OnHScroll(int code, int thumbPosition) {
   }
 }
 
-void ScrollListWindow::OnLButtonDown(int y) {
+void ScrollListWindow::OnLButtonDown(int y, bool ctrl, bool shift) {
   int row = 0;
   if (!RowFromPoint(y, row)) return;
   if (!mouseCaptured_) {
     if (WindowElement* element = Element()) element->SetCapture();
     mouseCaptured_ = true;
   }
-  SetCurrentRow(row);
+  dragSelecting_ = shift ? RowSelecting::Extend : ctrl ? RowSelecting::Toggle : RowSelecting::Only;
+  if (dragSelecting_ == RowSelecting::Only)
+    SetCurrentRow(row);
+  else
+    SelectRow(row, dragSelecting_);
 }
 
 void ScrollListWindow::OnMouseMove(int y) {
   if (!mouseCaptured_) return;
   int row = 0;
-  if (RowFromPoint(y, row)) SetCurrentRow(row);
+  if (!RowFromPoint(y, row)) return;
+  // A drag after Ctrl+click leaves the rows as the click made them.
+  if (dragSelecting_ == RowSelecting::Only)
+    SetCurrentRow(row);
+  else if (dragSelecting_ == RowSelecting::Extend && row != currentRow_)
+    SelectRow(row, RowSelecting::Extend);
 }
 
 void ScrollListWindow::OnLButtonUp() { ReleaseMouseCapture(); }

@@ -20,6 +20,11 @@ namespace mirexa {
 
 inline constexpr std::uint16_t ScrollListWindowType = 1051;
 
+// What a click or a key does to the rows selected: the row alone (a plain
+// move), the rows from the anchor to it (Shift), or that row in or out
+// (Ctrl+click).
+enum class RowSelecting : std::uint8_t { Only, Extend, Toggle };
+
 class ScrollListWindow : public PlatformWindow {
  public:
   ScrollListWindow(PlatformWindow* parent, std::string_view title);
@@ -49,11 +54,25 @@ class ScrollListWindow : public PlatformWindow {
   // Maps a client y to a row; false when there are no rows.
   virtual bool RowFromPoint(int y, int& row);
 
-  // Input, as the platform's widget delivers it.
-  void OnKeyDown(int virtualKey, bool ctrl);
+  // The selection. The base selects nothing but the current row: SelectRow
+  // makes the row current whatever `how` says. A descendant that holds a
+  // selection of several rows paints them in the highlight colours and
+  // marks the current row among them with a focus frame.
+  virtual void SelectRow(int row, RowSelecting how);
+  virtual bool IsRowSelected(int row) const { return row == currentRow_; }
+  // True while nothing but the current row is selected: the rows are drawn
+  // as a list without a selection draws them.
+  virtual bool SelectionIsCurrentRow() const { return true; }
+
+  // Input, as the platform's widget delivers it. Shift with Up, Down, Page
+  // Up, Page Down, Home (the first row) and End (the last) extends the
+  // selection; with Ctrl, Shift changes nothing.
+  void OnKeyDown(int virtualKey, bool ctrl, bool shift = false);
   void OnVScroll(int code, int thumbPosition);
   void OnHScroll(int code, int thumbPosition);
-  void OnLButtonDown(int y);
+  // A press with Shift extends the selection to its row, and so does the
+  // drag that follows; with Ctrl it adds or removes its row.
+  void OnLButtonDown(int y, bool ctrl = false, bool shift = false);
   void OnMouseMove(int y);
   void OnLButtonUp();
   void OnLButtonDblClk(int y);
@@ -97,6 +116,8 @@ class ScrollListWindow : public PlatformWindow {
   // moves since then moved them; -1 once a change left the whole picture to
   // the next paint. A move of the current row repaints only what it changes.
   int shownTop_ = -1;
+  // What the drag of the last press does to the selection.
+  RowSelecting dragSelecting_ = RowSelecting::Only;
 };
 
 }  // namespace mirexa

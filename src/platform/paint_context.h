@@ -72,6 +72,10 @@ class PaintContext {
   virtual TextExtent GetTextExtent(std::string_view text) const = 0;
   // Draws the bytes opaque (background colour behind them) at x, y.
   virtual void TextOut(int x, int y, std::string_view text) = 0;
+  // Draws the focus frame of a row (a dotted rectangle inside the band of
+  // `width` by `height` pixels at x, y) in the text colour. A context that
+  // cannot draw one draws nothing.
+  virtual void DrawFocusFrame(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };
 
 }  // namespace mirexa

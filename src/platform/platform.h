@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ inline constexpr BoxStyle MbStopYesNo{20};    // stop icon, Yes / No (the "Appli
 inline constexpr BoxStyle MbQuestion{35};     // question icon, Yes / No / Cancel
 inline constexpr BoxStyle MbExclamation{48};  // exclamation icon, OK
 inline constexpr BoxStyle MbInformation{64};  // information icon, OK
+// Question icon, Yes / No with Yes the default (MB_YESNO | MB_ICONQUESTION).
+inline constexpr BoxStyle MbQuestionYesNo{36};
 // Question icon, Yes / No with No the default (MB_YESNO | MB_ICONQUESTION |
 // MB_DEFBUTTON2): a question whose careless Return must not do harm.
 inline constexpr BoxStyle MbQuestionYesNoNoDefault{292};
@@ -224,6 +227,20 @@ struct TransferField {
   int size;
 };
 
+// The MIME type of the entry lines that Copy puts on the clipboard.
+inline constexpr std::string_view EntryLinesMimeType = "application/x-mirexa-lines";
+
+// What the clipboard holds, as far as the program can read it.
+struct ClipboardContent {
+  // The program's own entry lines (EntryLinesMimeType): each line's bytes
+  // and CR LF, exactly as they were copied.
+  bool hasLines = false;
+  std::string lines;
+  // Plain text of any program, as its bytes (UTF-8 from most programs).
+  bool hasText = false;
+  std::string text;
+};
+
 // Ids of the MDI area's arrangement requests.
 enum class MdiArrangement { TileHorizontal, TileVertical, Cascade, ArrangeIcons };
 
@@ -237,7 +254,7 @@ class Platform {
   // names in UTF-8), entry bytes as EntryTextAsUtf8 gives them.
   // Returns the button chosen: IdOk, IdCancel, IdYes or IdNo. Bits 8-11 of
   // the style pick the default button (0 the first). Esc and the close box
-  // give IdCancel for MbQuestion, IdNo for MbStopYesNo and
+  // give IdCancel for MbQuestion, IdNo for MbStopYesNo, MbQuestionYesNo and
   // MbQuestionYesNoNoDefault, and IdOk otherwise.
   virtual DialogResult AppMessageBox(WindowElement* owner, std::string_view text,
                                      std::string_view caption, BoxStyle style) = 0;
@@ -273,6 +290,21 @@ class Platform {
                                            TableImport& /*import*/, RepeatedKeyChoice& /*choice*/) {
     return IdCancel;
   }
+
+  // The clipboard. SetClipboard puts `lines` (EntryLinesMimeType) there and,
+  // beside them, the plain text (UTF-8) that `text` makes, in place of what
+  // it held; the text is made when a program first asks for it (most
+  // pastes never do), and `text` is kept as long as the clipboard holds
+  // these lines. False when the clipboard could not take them.
+  // ClipboardReadable says whether it holds the program's lines or text
+  // that is not empty (cheap: called in every idle pass); ReadClipboard
+  // gives what it holds. A platform without a clipboard takes nothing and
+  // holds nothing.
+  virtual bool SetClipboard(std::string_view /*lines*/, std::function<std::string()> /*text*/) {
+    return false;
+  }
+  virtual bool ClipboardReadable() const { return false; }
+  virtual ClipboardContent ReadClipboard() const { return {}; }
 
   // Shows what another version of the glossary (`source`: the file's name,
   // or a kept version's date) holds against the window, in the diff's three

@@ -246,24 +246,28 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& fileName, TableImport& i
 void ImportPreviewDialog::ShowPreview() {
   const ImportPreview& preview = import_.Preview();
   QStringList facts;
-  switch (preview.format) {
-    case TableFormat::Csv:
-      facts << QStringLiteral("CSV");
-      break;
-    case TableFormat::Semicolon:
-      facts << QStringLiteral("CSV with semicolons");
-      break;
-    case TableFormat::Tsv:
-      facts << QStringLiteral("TSV");
-      break;
-    case TableFormat::Xlsx:
-      facts << QStringLiteral("XLSX spreadsheet, first sheet");
-      break;
+  if (preview.entryLines) {
+    facts << QStringLiteral("entry lines");
+  } else {
+    switch (preview.format) {
+      case TableFormat::Csv:
+        facts << QStringLiteral("CSV");
+        break;
+      case TableFormat::Semicolon:
+        facts << QStringLiteral("CSV with semicolons");
+        break;
+      case TableFormat::Tsv:
+        facts << QStringLiteral("TSV");
+        break;
+      case TableFormat::Xlsx:
+        facts << QStringLiteral("XLSX spreadsheet, first sheet");
+        break;
+    }
+    // A spreadsheet's cells are Unicode text: it has no encoding to tell.
+    if (preview.format != TableFormat::Xlsx)
+      facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                       : QStringLiteral("Windows-1252"));
   }
-  // A spreadsheet's cells are Unicode text: it has no encoding to tell.
-  if (preview.format != TableFormat::Xlsx)
-    facts << (preview.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                     : QStringLiteral("Windows-1252"));
   if (preview.header) facts << QStringLiteral("header row skipped");
   if (preview.blankRows > 0)
     facts << QStringLiteral("%1 blank rows passed over").arg(preview.blankRows);

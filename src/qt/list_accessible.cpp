@@ -63,8 +63,9 @@ class RowAccessible : public QAccessibleInterface {
     state.focusable = true;
     state.selectable = true;
     state.readOnly = true;
-    if (row_ == list_->Window()->CurrentRow()) {
-      state.selected = true;
+    const ScrollListWindow& window = *list_->Window();
+    state.selected = window.IsRowSelected(row_);
+    if (row_ == window.CurrentRow()) {
       state.active = true;
       state.focused = list_->hasFocus();
     }
@@ -88,6 +89,14 @@ QAccessibleInterface* MakeListAccessible(const QString& /*className*/, QObject* 
 }  // namespace
 
 ListAccessible::ListAccessible(ListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+QAccessible::State ListAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  // Shift and Ctrl select several rows.
+  state.multiSelectable = true;
+  state.extSelectable = true;
+  return state;
+}
 
 ListAccessible::~ListAccessible() {
   for (const auto& [row, id] : rows_) QAccessible::deleteAccessibleInterface(id);

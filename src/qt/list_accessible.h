@@ -1,6 +1,7 @@
 // What assistive technology sees of a list window: the list widget as a
-// list whose children are its rows, the current row as the focused and
-// selected one, each row named by its text.
+// list whose children are its rows, the current row as the focused one, the
+// selected rows (the current row alone unless Shift or Ctrl chose more) as
+// selected, each row named by its text.
 //
 // The rows are virtual children: an interface is made for a row when a
 // screen reader first asks for it and lives as long as the list widget's
@@ -32,6 +33,7 @@ class ListAccessible : public QAccessibleWidget {
   // The shown text of a row, or an empty string for no such row.
   static QString RowText(const ListWidget& list, int row);
 
+  QAccessible::State state() const override;
   int childCount() const override;
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;

@@ -21,6 +21,8 @@
 #include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "document/document_caption.h"
 #include "entry/field_text.h"
@@ -198,8 +200,48 @@ void ListWidget::ScheduleAnnouncement(bool always) {
       Qt::QueuedConnection);
 }
 
+void ListWidget::AnnounceSelection() {
+  // The current row alone is told as the current row; a wider selection as
+  // the rows that came into it or left it.
+  std::vector<char> now;
+  if (!window_->SelectionIsCurrentRow()) {
+    now.resize(static_cast<std::size_t>(std::max(window_->LastRow() + 1, 0)));
+    for (std::size_t r = 0; r < now.size(); ++r)
+      now[r] = window_->IsRowSelected(static_cast<int>(r)) ? 1 : 0;
+  }
+  if (now == announcedSelection_) return;
+  // A few rows are told one by one; a change of many (all shown) as one.
+  constexpr int kRowsToldOneByOne = 32;
+  if (!now.empty() && !announcedSelection_.empty() && now.size() == announcedSelection_.size()) {
+    std::vector<int> changed;
+    for (std::size_t r = 0; r < now.size() && changed.size() <= kRowsToldOneByOne; ++r)
+      if (now[r] != announcedSelection_[r]) changed.push_back(static_cast<int>(r));
+    if (changed.size() <= kRowsToldOneByOne) {
+      for (int r : changed) {
+        QAccessibleEvent event(this, now[static_cast<std::size_t>(r)] != 0
+                                         ? QAccessible::SelectionAdd
+                                         : QAccessible::SelectionRemove);
+        event.setChild(r);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  } else if (!now.empty()) {
+    for (std::size_t r = 0; r < now.size() && r < static_cast<std::size_t>(kRowsToldOneByOne);
+         ++r) {
+      if (now[r] == 0) continue;
+      QAccessibleEvent event(this, QAccessible::SelectionAdd);
+      event.setChild(static_cast<int>(r));
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+  announcedSelection_ = std::move(now);
+  QAccessibleEvent within(this, QAccessible::SelectionWithin);
+  QAccessible::updateAccessibility(&within);
+}
+
 void ListWidget::AnnounceCurrentRow(bool always) {
   if (window_ == nullptr) return;
+  AnnounceSelection();
   const int row = window_->CurrentRow();
   const QString text = ListAccessible::RowText(*this, row);
   const bool valid = row >= 0 && row <= window_->LastRow();
@@ -213,9 +255,11 @@ void ListWidget::AnnounceCurrentRow(bool always) {
     event.setChild(row);
     QAccessible::updateAccessibility(&event);
   }
-  QAccessibleEvent selection(this, QAccessible::Selection);
-  selection.setChild(row);
-  QAccessible::updateAccessibility(&selection);
+  if (window_->SelectionIsCurrentRow()) {
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+  }
   if (hasFocus()) {
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(row);
@@ -581,7 +625,8 @@ void ListWidget::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
-  window_->OnKeyDown(vk, (event->modifiers() & Qt::ControlModifier) != 0);
+  window_->OnKeyDown(vk, (event->modifiers() & Qt::ControlModifier) != 0,
+                     (event->modifiers() & Qt::ShiftModifier) != 0);
   event->accept();
 }
 
@@ -591,7 +636,9 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   inPress_ = true;
-  window_->OnLButtonDown(qRound(event->position().y()));
+  window_->OnLButtonDown(qRound(event->position().y()),
+                         (event->modifiers() & Qt::ControlModifier) != 0,
+                         (event->modifiers() & Qt::ShiftModifier) != 0);
   inPress_ = false;
   event->accept();
 }

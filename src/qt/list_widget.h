@@ -9,8 +9,9 @@
 // the widget never calls into it again.
 //
 // Assistive technology sees the widget as a list of its rows (see
-// list_accessible.h); a change of the current row, or of its text, is
-// announced once the command that made it has returned.
+// list_accessible.h); a change of the current row, or of its text, and of
+// the rows selected is announced once the command that made it has
+// returned.
 //
 // Inside a QMdiSubWindow the window state and the normal geometry are the
 // subwindow's (in the MDI area's viewport coordinates); standalone they are
@@ -23,6 +24,7 @@
 #include <QString>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -132,6 +134,9 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   // Tells assistive technology about a new current row or a changed text of
   // it; with `always`, also about an unchanged one.
   void AnnounceCurrentRow(bool always);
+  // Tells assistive technology which rows entered or left a selection of
+  // more than the current row.
+  void AnnounceSelection();
   // Announces once the current events have been handled.
   void ScheduleAnnouncement(bool always);
 
@@ -158,6 +163,9 @@ class ListWidget : public QAbstractScrollArea, public WindowElement {
   bool announceAlways_ = false;
   int announcedRow_ = -1;
   QString announcedText_;
+  // The selection as last told, a mark per row; empty while it was the
+  // current row alone.
+  std::vector<char> announcedSelection_;
 };
 
 }  // namespace mirexa

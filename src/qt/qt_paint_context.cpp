@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,26 @@ void QtPaintContext::Draw(int x, int y, const QString& shown, const QFontMetrics
   if (clip) painter_.restore();
 }
 
+void QtPaintContext::DrawFocusFrame(int x, int y, int width, int height) {
+  if (deferred_) {
+    held_.push_back(
+        {x, y, QString(), painter_.font(), height, textColour_, backColour_, true, width});
+    return;
+  }
+  DrawFrame(x, y, width, height, textColour_);
+}
+
+void QtPaintContext::DrawFrame(int x, int y, int width, int height, ColourRef colour) {
+  if (width < 2 || height < 2) return;
+  const QRect band(x, y, width, height);
+  if (limited_ && !exposed_.intersects(band)) return;
+  painter_.save();
+  painter_.setPen(QPen(ToQColor(colour), 1, Qt::DotLine));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(band.adjusted(0, 0, -1, -1));
+  painter_.restore();
+}
+
 void QtPaintContext::SetExposed(const QRegion& region) {
   exposed_ = region;
   limited_ = true;
@@ -251,6 +272,10 @@ void QtPaintContext::Flush() {
   const QFont current = painter_.font();
   std::optional<QFontMetrics> metrics;
   for (const HeldText& held : held_) {
+    if (held.frame) {
+      DrawFrame(held.x, held.y, held.width, held.cellHeight, held.textColour);
+      continue;
+    }
     if (!metrics || painter_.font() != held.font) {
       painter_.setFont(held.font);
       metrics.emplace(held.font, painter_.device());

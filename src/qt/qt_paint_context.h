@@ -45,6 +45,8 @@ class QtPaintContext : public PaintContext {
   void SetBkColor(ColourRef colour) override { backColour_ = colour; }
   TextExtent GetTextExtent(std::string_view text) const override;
   void TextOut(int x, int y, std::string_view text) override;
+  // A dotted frame one pixel inside the band, in the text colour.
+  void DrawFocusFrame(int x, int y, int width, int height) override;
 
   // The handle of the font the context started with.
   static constexpr FontHandle OwnFont = 1;
@@ -94,9 +96,14 @@ class QtPaintContext : public PaintContext {
     int cellHeight;
     ColourRef textColour;
     ColourRef backColour;
+    // A focus frame of the text's cell (x, y, width in cellHeight's place
+    // of the text) rather than a text.
+    bool frame = false;
+    int width = 0;
   };
 
   void UseFont(FontHandle font);
+  void DrawFrame(int x, int y, int width, int height, ColourRef colour);
   void Draw(int x, int y, const QString& shown, const QFontMetrics& metrics, int cellHeight,
             ColourRef text, ColourRef back);
 

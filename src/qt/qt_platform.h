@@ -52,6 +52,15 @@ class QtPlatform : public Platform {
   // What the watch calls once changes of the watched files settled.
   void SetFilesChanged(std::function<void()> changed);
 
+  // The clipboard is the desktop's (QClipboard): the entry lines under
+  // their own MIME type beside the text; whether it holds something to
+  // read is worked out once after each change of its content, which
+  // QClipboard signals (qt_clipboard.cpp). The text is made when another
+  // program asks for it.
+  bool SetClipboard(std::string_view lines, std::function<std::string()> text) override;
+  bool ClipboardReadable() const override;
+  ClipboardContent ReadClipboard() const override;
+
   void SetCommandEnabled(CommandId commandId, bool enabled) override;
   void SetCommandItem(CommandId commandId, std::string_view text, bool enabled) override;
   void SetCommandChecked(CommandId commandId, bool checked) override;
@@ -114,6 +123,10 @@ class QtPlatform : public Platform {
   QIcon documentIcon_;
   // Keeps the MDI area's own Ctrl+Tab switching away (owned by the area).
   QPointer<QObject> keyGuard_;
+  // Whether the clipboard holds something to read: -1 until it is looked
+  // at after a change, then 0 or 1; the watcher hears of the changes.
+  mutable int clipboardReadable_ = -1;
+  mutable std::unique_ptr<QObject> clipboardWatcher_;
   std::unique_ptr<FileWatch> watch_;
   std::function<void()> filesChanged_;
 };

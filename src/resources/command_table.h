@@ -41,7 +41,10 @@ inline constexpr int VkF3 = 0x72;
 inline constexpr int VkF4 = 0x73;
 inline constexpr int VkF5 = 0x74;
 inline constexpr int VkF6 = 0x75;
+inline constexpr int VkC = 0x43;
+inline constexpr int VkV = 0x56;
 inline constexpr int VkW = 0x57;
+inline constexpr int VkX = 0x58;
 inline constexpr int VkY = 0x59;
 inline constexpr int VkZ = 0x5A;
 
@@ -75,6 +78,8 @@ enum class Condition : std::uint8_t {
   ActiveDocument,  // a document window is active
   List,            // the active document has an entry list
   ListEntry,       // ... holding an entry, shown or not
+  Shown,           // the active document shows an entry (Cut, Copy, Select all shown)
+  Pasteable,       // ... has an entry list, and the clipboard holds something to read
 };
 
 inline constexpr int MaxCommandKeys = 3;

@@ -44,6 +44,11 @@ inline constexpr CommandId CmdFilter{310};
 inline constexpr CommandId CmdImport{320};
 inline constexpr CommandId CmdExport{321};
 inline constexpr CommandId CmdVersions{340};
+// The clipboard and the selection.
+inline constexpr CommandId CmdCut{350};
+inline constexpr CommandId CmdCopy{351};
+inline constexpr CommandId CmdPaste{352};
+inline constexpr CommandId CmdSelectAllShown{353};
 
 // The Window menu lists the document windows with ids from this one up.
 inline constexpr CommandId CmdFirstWindowListItem{3841};

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "resources/command_table.h"
+#include "resources/commands.h"
 
 namespace mirexa {
 namespace {
@@ -123,8 +124,12 @@ TEST(FilterBarKeys, EveryAcceleratorButTheLineKeysDoesItsCommand) {
       const KeyStroke stroke = StrokeOf(key);
       const FilterBarKeyUse use = FilterBarKeyUseOf(stroke, FilterBarPart::Text);
       const bool plain = !stroke.shift && !stroke.ctrl && !stroke.alt;
+      const bool clipboard =
+          command.id == CmdCut || command.id == CmdCopy || command.id == CmdPaste;
       if (plain && (key.key == VkDelete || key.key == VkHome || key.key == VkEnd)) {
         EXPECT_EQ(use, Own) << "a line's own key";
+      } else if (clipboard) {
+        EXPECT_EQ(use, Own) << "the text's own clipboard";
       } else if (plain && key.key == VkReturn) {
         EXPECT_EQ(use, ToList);
       } else {

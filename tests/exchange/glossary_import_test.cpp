@@ -556,3 +556,50 @@ TEST(TableText, RowsWithoutQuotesSplitAsLibcsvReadsThem) {
 
 }  // namespace
 }  // namespace mirexa::test
+
+namespace mirexa::test {
+namespace {
+
+TEST(PreviewLines, EachLineIsARowTakenWhole) {
+  const std::string a = Line("A", "ONE");
+  const std::string b = Line("B", "TWO");
+  const std::string sameKey = Line("A", "OTHER");
+  const std::string longLine(256, 'x');
+  const auto glossary = ListOf({a});
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> rows;
+    int blank;
+  } cases[] = {
+      {"CR LF, a lone LF and a lone CR end lines",
+       b + "\r\n" + sameKey + "\n" + a + "\r",
+       {"new:" + b, "same key:" + sameKey, "present:" + a},
+       0},
+      {"the last line needs no end", b, {"new:" + b}, 0},
+      {"an empty line is passed over",
+       b + "\r\n\r\n" + a + "\r\n",
+       {"new:" + b, "present:" + a},
+       1},
+      {"a line twice is added once", b + "\r\n" + b + "\r\n", {"new:" + b, "present:" + b}, 0},
+      {"blanks and control characters stay", " \x01K  x  \r\n", {"new: \x01K  x  "}, 0},
+      {"a Ctrl-Z and a line longer than 255 bytes are rejected",
+       "a\x1A"
+       "b\r\n" +
+           longLine,
+       {Rejected(RejectReason::LineEnd), Rejected(RejectReason::LineTooLong)},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportPreview preview = PreviewLines(c.bytes, *glossary);
+    EXPECT_TRUE(preview.entryLines);
+    EXPECT_FALSE(preview.header);
+    EXPECT_FALSE(preview.firstRowRead) << "no header box for lines";
+    EXPECT_EQ(Described(preview), c.rows);
+    EXPECT_EQ(preview.blankRows, c.blank);
+  }
+}
+
+}  // namespace
+}  // namespace mirexa::test

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "entry/entry_list.h"
@@ -21,13 +22,19 @@ class VectorList : public ScrollListWindow {
 
   EntryLine GetLine(int row) override;
   void DefaultAction(int row) override { actions.push_back(row); }
+  // Records the call; the base makes the row current.
+  void SelectRow(int row, RowSelecting how) override {
+    selections.emplace_back(row, how);
+    ScrollListWindow::SelectRow(row, how);
+  }
 
   // Replaces the lines and tells the window the new last row.
   void SetLines(std::vector<std::string> lines);
 
   std::vector<std::string> lines;
-  std::vector<int> fetched;  // every row GetLine was asked for
-  std::vector<int> actions;  // every row DefaultAction got
+  std::vector<int> fetched;                              // every row GetLine was asked for
+  std::vector<int> actions;                              // every row DefaultAction got
+  std::vector<std::pair<int, RowSelecting>> selections;  // every SelectRow call
 };
 
 // n lines "row 0", "row 1", ...

@@ -402,6 +402,62 @@ TEST(ScrollListWindow, DragSelectsWithOneCapture) {
   EXPECT_TRUE(screen.list.actions.empty());
 }
 
+TEST(ScrollListWindow, ShiftWithTheRowKeysExtendsTheSelection) {
+  const struct {
+    const char* what;
+    int key;
+    bool ctrl;
+    int extendsTo;  // -1: no SelectRow
+    int current;
+  } cases[] = {
+      {"Shift+Down", VkDown, false, 21, 21},
+      {"Shift+Up", VkUp, false, 19, 19},
+      {"Shift+Page Down, a page of 9 rows", VkNext, false, 29, 29},
+      {"Shift+Page Up", VkPrior, false, 11, 11},
+      {"Shift+Home, the first row", VkHome, false, 0, 0},
+      {"Shift+End, the last row", VkEnd, false, 99, 99},
+      {"Shift+Right scrolls as Right does", VkRight, false, -1, 20},
+      {"Ctrl+Shift+Page Down is Ctrl+Page Down", VkNext, true, -1, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListOnScreen screen(100);
+    screen.list.SetCurrentRow(20);
+    screen.list.OnKeyDown(c.key, c.ctrl, true);
+    if (c.extendsTo < 0) {
+      EXPECT_TRUE(screen.list.selections.empty());
+    } else {
+      ASSERT_EQ(screen.list.selections.size(), 1u);
+      EXPECT_EQ(screen.list.selections[0], std::make_pair(c.extendsTo, RowSelecting::Extend));
+    }
+    EXPECT_EQ(screen.list.CurrentRow(), c.current);
+  }
+}
+
+TEST(ScrollListWindow, ShiftDragExtendsAndCtrlClickToggles) {
+  using Calls = std::vector<std::pair<int, RowSelecting>>;
+  ListOnScreen screen(100);
+  screen.list.OnLButtonDown(2 * 15, false, true);
+  screen.list.OnMouseMove(4 * 15);
+  screen.list.OnMouseMove(4 * 15 + 3);  // the same row: nothing new
+  screen.list.OnLButtonUp();
+  EXPECT_EQ(screen.list.selections, (Calls{{2, RowSelecting::Extend}, {4, RowSelecting::Extend}}));
+
+  screen.list.selections.clear();
+  screen.list.OnLButtonDown(6 * 15, true, false);
+  screen.list.OnMouseMove(8 * 15);
+  screen.list.OnLButtonUp();
+  EXPECT_EQ(screen.list.selections, (Calls{{6, RowSelecting::Toggle}}))
+      << "a drag after Ctrl+click changes nothing";
+  EXPECT_EQ(screen.list.CurrentRow(), 6);
+
+  screen.list.selections.clear();
+  screen.list.OnLButtonDown(1 * 15);
+  screen.list.OnMouseMove(3 * 15);
+  EXPECT_TRUE(screen.list.selections.empty()) << "a plain drag only moves the current row";
+  EXPECT_EQ(screen.list.CurrentRow(), 3);
+}
+
 TEST(ScrollListWindow, DoubleClickRunsTheDefaultActionWithoutCapture) {
   ListOnScreen screen(100);
   screen.list.OnLButtonDblClk(4 * 15 + 1);

@@ -308,6 +308,28 @@ TYPED_TEST(PlatformContract, CheckMarksGoOnlyToCheckableItems) {
   EXPECT_FALSE(this->harness->Checked(kMarked));
 }
 
+// What the clipboard is given comes back: the lines exactly, the text once
+// made, and the clipboard says it holds something to read.
+TYPED_TEST(PlatformContract, TheClipboardGivesBackItsLinesAndText) {
+  Platform& platform = this->P();
+  const std::string lines(" CAF\xC9    caf\xE9\r\n \x01ODD\r\n");
+  int made = 0;
+  ASSERT_TRUE(platform.SetClipboard(lines, [&made] {
+    ++made;
+    return std::string("CAF\xC3\x89\tcaf\xC3\xA9\r\n");
+  }));
+  this->harness->Settle();
+  EXPECT_TRUE(platform.ClipboardReadable());
+  const ClipboardContent content = platform.ReadClipboard();
+  EXPECT_TRUE(content.hasLines);
+  EXPECT_EQ(content.lines, lines);
+  EXPECT_TRUE(content.hasText);
+  EXPECT_EQ(content.text, "CAF\xC3\x89\tcaf\xC3\xA9\r\n");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(platform.ReadClipboard().text, content.text);
+  EXPECT_EQ(made, 1) << "the text is made once";
+}
+
 TYPED_TEST(PlatformContract, PaintContextSelectsAndDeletesFontsAsADeviceContext) {
   std::unique_ptr<PaintContext> dc = this->harness->MakePaintContext();
   LogFont record;

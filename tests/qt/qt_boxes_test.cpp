@@ -135,13 +135,19 @@ class QtBoxesTest : public QObject {
                              << yesNo;
     QTest::newRow("292 close box")
         << 292 << none << false << int(IdNo) << int(QMessageBox::Question) << yesNo;
+    // The question before deleting several entries.
+    QTest::newRow("36 yes") << 36 << int(QMessageBox::Yes) << false << int(IdYes)
+                            << int(QMessageBox::Question) << yesNo;
+    QTest::newRow("36 esc") << 36 << none << true << int(IdNo) << int(QMessageBox::Question)
+                            << yesNo;
   }
 
   // The overwrite question: Return takes No, its default; the first button
   // is the default of the other Yes/No boxes.
   void yesNoQuestionReturnGivesItsDefault() {
     for (const auto& [style, expected] :
-         {std::pair{MbQuestionYesNoNoDefault, IdNo}, std::pair{MbStopYesNo, IdYes}}) {
+         {std::pair{MbQuestionYesNoNoDefault, IdNo}, std::pair{MbStopYesNo, IdYes},
+          std::pair{MbQuestionYesNo, IdYes}}) {
       bool noIsDefault = false;
       test::WhenModal<QMessageBox>([&noIsDefault](QMessageBox* box) {
         noIsDefault = box->defaultButton() == box->button(QMessageBox::No);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,42 @@ class RecordingView : public StringListView {
   }
   void DefaultAction(int row) override { actions.push_back(row); }
   std::vector<int> actions;
+};
+
+// A view with a selection of its own, as a document holds one: Shift
+// extends from the anchor, Ctrl flips a row, a plain move selects the row
+// alone.
+class SelectingView : public StringListView {
+ public:
+  explicit SelectingView(int count) : StringListView(nullptr, "list", MakeList(count)) {
+    RowFont().FontSpec.height = 15;
+  }
+  void SetCurrentRow(int row) override {
+    const bool wide = !SelectionIsCurrentRow();
+    selected.clear();
+    StringListView::SetCurrentRow(row);
+    anchor = CurrentRow();
+    if (wide) RedrawList();
+  }
+  void SelectRow(int row, mirexa::RowSelecting how) override {
+    if (selected.empty()) selected.insert(CurrentRow());
+    if (how == mirexa::RowSelecting::Extend) {
+      selected.clear();
+      for (int r = std::min(anchor, row); r <= std::max(anchor, row); ++r) selected.insert(r);
+    } else if (!selected.erase(row)) {
+      selected.insert(row);
+    }
+    currentRow_ = row;
+    RedrawList();
+  }
+  bool IsRowSelected(int row) const override {
+    return selected.empty() ? row == CurrentRow() : selected.count(row) > 0;
+  }
+  bool SelectionIsCurrentRow() const override {
+    return selected.empty() || (selected.size() == 1 && selected.count(CurrentRow()) > 0);
+  }
+  std::set<int> selected;
+  int anchor = 0;
 };
 
 // One view and its widget, shown and painted once.
@@ -212,6 +249,7 @@ class TestListWidget : public QObject {
   void assistiveTechnologySeesTheRows();
   void movingTheCurrentRowIsAnnouncedOnce();
   void aChangedListIsSeenAndAnnounced();
+  void aSelectionIsLitFramedAndAnnounced();
 };
 
 void TestListWidget::keysMoveTheCurrentRow() {
@@ -904,6 +942,64 @@ void TestListWidget::aChangedListIsSeenAndAnnounced() {
   QCOMPARE(list->childCount(), 2);
   QVERIFY(!last->isValid());
   QCOMPARE(list->focusChild()->text(QAccessible::Name), QStringLiteral("AAA     FIRST"));
+}
+
+// Shift+Down lights the rows it selects in the current row's colours, the
+// current one framed; assistive technology hears which rows came in and
+// which went, and reads them as selected.
+void TestListWidget::aSelectionIsLitFramedAndAnnounced() {
+  SelectingView view(30);
+  ListWidget widget(view);
+  widget.resize(420, 300);
+  widget.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&widget));
+  widget.setFocus();
+  QCoreApplication::processEvents();
+  const int cell = view.RowFont().CharHeight();
+  const QRgb text = widget.palette().color(QPalette::Active, QPalette::Text).rgb();
+  const QRgb base = widget.palette().color(QPalette::Active, QPalette::Base).rgb();
+
+  AccessibilityRecorder recorder;
+  QVERIFY(recorder.active);
+  QTest::keyClick(&widget, Qt::Key_Down, Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  QCOMPARE(recorder.RowsOf(QAccessible::SelectionAdd), (std::vector<int>{0, 1}));
+  // No single row is the selection.
+  QVERIFY(recorder.RowsOf(QAccessible::Selection).empty());
+  QCOMPARE(recorder.RowsOf(QAccessible::Focus), std::vector<int>{1});
+  recorder.seen.clear();
+  QTest::keyClick(&widget, Qt::Key_Down, Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  QCOMPARE(recorder.RowsOf(QAccessible::SelectionAdd), std::vector<int>{2});
+  QVERIFY(recorder.RowsOf(QAccessible::SelectionWithin) == std::vector<int>{-1});
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&widget);
+  QVERIFY(list->state().multiSelectable);
+  QVERIFY(list->child(0)->state().selected);
+  QVERIFY(list->child(2)->state().selected);
+  QVERIFY(!list->child(3)->state().selected);
+
+  const QImage image = widget.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Inside the first (blank) character of each row, clear of the frame.
+  for (int row = 0; row < 4; ++row)
+    QCOMPARE(image.pixel(cell / 3 + 2, row * cell + cell / 2), row < 3 ? text : base);
+  // The frame: dots down the left edge of the current row only.
+  const auto dotsAtLeft = [&](int row) {
+    int dots = 0;
+    for (int y = row * cell + 1; y < (row + 1) * cell - 1; ++y) dots += image.pixel(0, y) == base;
+    return dots;
+  };
+  QVERIFY(dotsAtLeft(2) > 0);
+  QCOMPARE(dotsAtLeft(1), 0);
+
+  // A plain move: the current row alone again, told as before.
+  recorder.seen.clear();
+  QTest::keyClick(&widget, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  QCOMPARE(recorder.RowsOf(QAccessible::Selection), std::vector<int>{3});
+  QVERIFY(!list->child(0)->state().selected);
+  QVERIFY(list->child(3)->state().selected);
+  widget.Detach();
+  view.DetachElement();
 }
 
 MIREXA_GUI_TEST_MAIN(TestListWidget)

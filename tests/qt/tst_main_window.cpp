@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
@@ -36,6 +37,7 @@
 #include "entry/entry_list.h"
 #include "modal_answerer.h"
 #include "qt/entry_dialog.h"
+#include "qt/import_preview_dialog.h"
 #include "qt/list_widget.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
@@ -211,6 +213,7 @@ class MainWindowTest : public QObject {
   void availabilityFollowsActiveDocument();
   void importAndExportAreGreyedLikeTheirDocument();
   void undoAndRedoKeysAndItemsFollowTheHistory();
+  void clipboardKeysGreyingAndTheRealClipboard();
   void closeRefusedKeepsWindowAndWritesNothing();
   void restoredStatesSurviveCreationOrder();
   void restoreShowsScrollBarsForWindowsBeyondTheArea();
@@ -311,7 +314,12 @@ void MainWindowTest::menuBarIsMenu100() {
         {"&Delete\tDel", 112},
         {nullptr, 0},
         {"&Undo", 300},
-        {"&Redo", 301}}},
+        {"&Redo", 301},
+        {nullptr, 0},
+        {"Cu&t\tCtrl+X", 350},
+        {"C&opy\tCtrl+C", 351},
+        {"&Paste\tCtrl+V", 352},
+        {"Select a&ll shown", 353}}},
       {"&Search",
        {{"&Find Key...\tCtrl+F", 120},
         {"Find De&scription\tCtrl+S", 123},
@@ -427,6 +435,13 @@ void MainWindowTest::acceleratorsCarryTheirCommands() {
       {QKeySequence(Qt::CTRL | Qt::Key_Z), 300},
       {QKeySequence(Qt::CTRL | Qt::Key_Y), 301},
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 301},
+      // The clipboard's keys, Ctrl with a letter and the classic ones.
+      {QKeySequence(Qt::CTRL | Qt::Key_X), 350},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 350},
+      {QKeySequence(Qt::CTRL | Qt::Key_C), 351},
+      {QKeySequence(Qt::CTRL | Qt::Key_Insert), 351},
+      {QKeySequence(Qt::CTRL | Qt::Key_V), 352},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 352},
   };
   // Every key is bound exactly once, to its command's action.
   QMap<QKeySequence, int> bound;
@@ -934,6 +949,67 @@ void MainWindowTest::undoAndRedoKeysAndItemsFollowTheHistory() {
   IdlePass();
   QCOMPARE(item(CmdUndo), QString("&Undo off"));
   QCOMPARE(item(CmdRedo), QString("&Redo off"));
+}
+
+void MainWindowTest::clipboardKeysGreyingAndTheRealClipboard() {
+  const QString own = QStringLiteral("application/x-mirexa-lines");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  IdlePass();  // one empty document: nothing to copy, nothing to paste
+  for (CommandId id : {CmdCut, CmdCopy, CmdSelectAllShown, CmdPaste}) QVERIFY(!Enabled(id));
+
+  DocumentWindow& document = *Document(0);
+  document.SetList(ListOf({" A       ONE", " B       TWO", " C       caf\xE9"}));
+  QWidget* list = Children()[0]->widget();
+  IdlePass();
+  for (CommandId id : {CmdCut, CmdCopy, CmdSelectAllShown}) QVERIFY(Enabled(id));
+  QVERIFY(!Enabled(CmdPaste));
+
+  // Shift+Down selects two rows; Ctrl+C puts them on the clipboard twice.
+  QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(document.View().SelectedCount(), 2);
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* data = clipboard->mimeData();
+  QVERIFY(data != nullptr);
+  QCOMPARE(data->data(own), QByteArray(" A       ONE\r\n B       TWO\r\n"));
+  QCOMPARE(data->text(), QStringLiteral("A\tONE\r\nB\tTWO\r\n"));
+  IdlePass();
+  QVERIFY(Enabled(CmdPaste));
+
+  // Another program's text: Paste stays; its bytes are read as they are.
+  auto* other = new QMimeData;
+  other->setData(QStringLiteral("text/plain"), QByteArray("D\tcaf\xE9\n"));
+  clipboard->setMimeData(other);
+  IdlePass();
+  QVERIFY(Enabled(CmdPaste));
+  const ClipboardContent read = platform_->ReadClipboard();
+  QVERIFY(!read.hasLines);
+  QCOMPARE(QByteArray::fromStdString(read.text), QByteArray("D\tcaf\xE9\n"));
+
+  // Select all shown and the classic Ctrl+Insert: every entry, the text in UTF-8.
+  window_->CommandAction(CmdSelectAllShown)->trigger();
+  QTest::keyClick(list, Qt::Key_Insert, Qt::ControlModifier);
+  QCOMPARE(clipboard->mimeData()->data(own),
+           QByteArray(" A       ONE\r\n B       TWO\r\n C       caf\xE9\r\n"));
+  QCOMPARE(clipboard->mimeData()->text(), QStringLiteral("A\tONE\r\nB\tTWO\r\nC\tcaf\u00E9\r\n"));
+
+  // Shift+Delete cuts them as one step; Shift+Insert pastes them back
+  // through the preview.
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+  QCOMPARE(document.OwnedList()->LineCount(), 0);
+  QCOMPARE(document.History().UndoName(), std::string("Cut"));
+  IdlePass();
+  QVERIFY(!Enabled(CmdCopy));
+  QVERIFY(Enabled(CmdPaste));
+  test::WhenModal<ImportPreviewDialog>([](ImportPreviewDialog* dialog) { dialog->accept(); });
+  QTest::keyClick(list, Qt::Key_Insert, Qt::ShiftModifier);
+  QCOMPARE(document.OwnedList()->LineCount(), 3);
+  QCOMPARE(document.OwnedList()->LineAt(2), std::string_view(" C       caf\xE9"));
+  QCOMPARE(document.History().UndoName(), std::string("Paste"));
+
+  clipboard->clear();
+  IdlePass();
+  QVERIFY(!Enabled(CmdPaste));
 }
 
 void MainWindowTest::closeRefusedKeepsWindowAndWritesNothing() {

@@ -87,6 +87,13 @@ DialogResult FakePlatform::ImportPreviewDialog(WindowElement* owner, std::string
   return answer.result;
 }
 
+bool FakePlatform::SetClipboard(std::string_view lines, std::function<std::string()> text) {
+  ++clipboardWrites;
+  if (failClipboard) return false;
+  clipboard = ClipboardContent{true, std::string(lines), true, text ? text() : std::string()};
+  return true;
+}
+
 DialogResult FakePlatform::ChangesPreviewDialog(WindowElement* owner, std::string_view source,
                                                 GlossaryDiff& diff) {
   changesPreviews.push_back({owner, std::string(source), diff});

@@ -185,6 +185,14 @@ class FakePlatform : public Platform {
                               std::string& path, std::string_view patterns = {}) override;
   DialogResult ImportPreviewDialog(WindowElement* owner, std::string_view fileName,
                                    TableImport& import, RepeatedKeyChoice& choice) override;
+  // A scripted clipboard: `clipboard` is what it holds; a write replaces
+  // it (the text made at once), unless `failClipboard` is set.
+  bool SetClipboard(std::string_view lines, std::function<std::string()> text) override;
+  bool ClipboardReadable() const override {
+    return (clipboard.hasLines && !clipboard.lines.empty()) ||
+           (clipboard.hasText && !clipboard.text.empty());
+  }
+  ClipboardContent ReadClipboard() const override { return clipboard; }
   DialogResult ChangesPreviewDialog(WindowElement* owner, std::string_view source,
                                     GlossaryDiff& diff) override;
   DialogResult VersionsDialog(WindowElement* owner, std::string_view fileName,
@@ -220,6 +228,9 @@ class FakePlatform : public Platform {
   std::deque<ChangesPreviewAnswer> changesPreviewAnswers;
   std::deque<VersionsAnswer> versionsAnswers;
   bool failNextCreate = false;
+  ClipboardContent clipboard;
+  bool failClipboard = false;
+  int clipboardWrites = 0;
   // The menu's commands, as the main window would build them: only their
   // checkable ones take a check mark.
   std::span<const CommandEntry> commands = CommandTable();
@@ -266,6 +277,18 @@ class RecordingPaintContext : public PaintContext {
   void SetBkColor(ColourRef colour) override { backColour_ = colour; }
   TextExtent GetTextExtent(std::string_view text) const override;
   void TextOut(int x, int y, std::string_view text) override;
+  void DrawFocusFrame(int x, int y, int width, int height) override {
+    frames.push_back({x, y, width, height, textColour_});
+  }
+
+  struct Frame {
+    int x;
+    int y;
+    int width;
+    int height;
+    ColourRef colour;
+  };
+  std::vector<Frame> frames;
 
   struct Drawn {
     int x;
