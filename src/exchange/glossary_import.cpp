@@ -278,7 +278,7 @@ class PreviewBuilder {
       out.description = Shown(text);
       return;
     }
-    out.line.assign(text);
+    out.line = Kept(text);
     out.group = GroupOf(out.line);
     if (out.group != ImportGroup::Present) AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
   }
@@ -609,7 +609,7 @@ ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
   preview.encoding = TextEncoding::Windows1252;
   TextConverter converter;
   preview.rows.reserve(LineEndCount(bytes) + 1);
-  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry);
+  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry, bytes.size());
   int number = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
