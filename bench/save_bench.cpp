@@ -19,12 +19,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "entry/entry_file.h"
 #include "entry/entry_line.h"
+#include "full_glossary.h"
 #include "quiet_client.h"
 #include "ratio_reporter.h"
 #include "system/safe_save.h"
@@ -65,27 +65,8 @@ Inputs& TheInputs() {
       if (fd < 0) std::abort();
       close(fd);
     }
-    std::mt19937 random(2024);
-    std::uniform_int_distribution<int> letter('A', 'Z');
-    std::uniform_int_distribution<int> lower('a', 'z');
-    std::uniform_int_distribution<int> length(10, 69);
-    std::vector<std::string> lines;
-    while (static_cast<int>(lines.size()) < MaxEntryLines) {
-      for (int i = 0; i < 1000; ++i) {
-        EntryFields fields;
-        for (int k = 0; k < 7; ++k) fields.key[k] = static_cast<char>(letter(random));
-        const int n = length(random);
-        for (int k = 0; k < n; ++k) fields.description[k] = static_cast<char>(lower(random));
-        lines.emplace_back(FieldsToLine(fields).View());
-      }
-      std::sort(lines.begin(), lines.end());
-      lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    }
-    lines.resize(MaxEntryLines);
-    std::string sorted;
-    for (const std::string& line : lines) sorted += line + "\r\n";
     const std::string source = in.directory + "/source.mrx";
-    WriteBytes(source, sorted);
+    WriteBytes(source, bench::FullGlossaryBytes());
     Client client;
     in.list = LoadEntryFile(source, client, client.files);
     if (in.list == nullptr || in.list->LineCount() != MaxEntryLines) std::abort();

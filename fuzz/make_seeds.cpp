@@ -21,6 +21,7 @@
 #include "support/fake_platform.h"
 #include "support/fuzz_support.h"
 #include "system/program_names.h"
+#include "system/unsaved_file.h"
 
 namespace {
 
@@ -257,6 +258,36 @@ void XlsxSeeds() {
   Seed("xlsx", "glossary", " ABC     ONE\r\n=SUM    x\r\n _x005F_ y\r\n");
 }
 
+// The unsaved-work harness takes a first byte of its own (1: the checksum is
+// made right).
+void UnsavedSeed(const std::string& name, const std::string& bytes) {
+  Seed("unsaved", name, std::string(1, '\0') + bytes);
+}
+
+// Unsaved-work files as the program writes them: a titled window, an
+// untitled one, an empty one.
+void UnsavedSeeds() {
+  mirexa::UnsavedRecord record;
+  record.fileName = "/home/user/g.mrx";
+  record.identity = {true, 2049, 131, 32, 1700000000, 5, 1700000001, 6};
+  record.pid = 4242;
+  record.started = 99;
+  record.writtenAt = 1'700'000'000'000'000'000;
+  for (const std::string& line : {Line("ABC", "First entry"), Line("XYZ", "Last entry")}) {
+    record.lines += static_cast<char>(line.size());
+    record.lines += line;
+    ++record.lineCount;
+  }
+  UnsavedSeed("titled", mirexa::EncodeUnsaved(record));
+  record.partial = true;
+  UnsavedSeed("partial", mirexa::EncodeUnsaved(record));
+  record.fileName.clear();
+  record.identity = {};
+  record.partial = false;
+  UnsavedSeed("untitled", mirexa::EncodeUnsaved(record));
+  UnsavedSeed("empty", mirexa::EncodeUnsaved(mirexa::UnsavedRecord{}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,5 +300,6 @@ int main(int argc, char** argv) {
   SettingsSeeds();
   ImportSeeds();
   XlsxSeeds();
+  UnsavedSeeds();
   return 0;
 }

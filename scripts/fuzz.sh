@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fuzzes the readers of the program: glossary files, the settings file and
-# the tables and spreadsheet files that Import reads (harnesses in fuzz/).
+# Fuzzes the readers of the program: glossary files, the settings file,
+# the tables and spreadsheet files that Import reads and unsaved-work files
+# (harnesses in fuzz/).
 #
 #   scripts/fuzz.sh            build, replay the committed corpora, then fuzz
 #                              each reader for MIREXA_FUZZ_SECONDS (default 60)
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 mode=${1:-fuzz}
 seconds=${MIREXA_FUZZ_SECONDS:-60}
-readers="entry settings import xlsx"
+readers="entry settings import xlsx unsaved"
 cxx=${MIREXA_FUZZ_CXX:-clang++-14}
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
@@ -113,6 +114,9 @@ case "$mode" in
     echo "== spreadsheet files (xlsx corpus)"
     llvm-cov-14 report "$build/xlsx_fuzzer" -instr-profile="$build/xlsx.profdata" \
       "$root/src/exchange/xlsx_reader.cpp" "$root/src/exchange/xlsx_writer.cpp"
+    echo "== unsaved-work reader (unsaved corpus)"
+    llvm-cov-14 report "$build/unsaved_fuzzer" -instr-profile="$build/unsaved.profdata" \
+      "$root/src/system/unsaved_file.cpp" "$root/src/app/unsaved_work.cpp"
     ;;
   *)
     echo "usage: $0 [coverage]" >&2

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "document/command_availability.h"
 #include "resources/commands.h"
@@ -44,7 +45,9 @@ void MeasureMemory(const MemoryFigures& figures, unsigned long long& freeBytes,
 }  // namespace
 
 MainFrame::MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files)
-    : DocumentFrame(platform, files), registry_(registry) {
+    : DocumentFrame(platform, files),
+      registry_(registry),
+      unsaved_(std::make_unique<UnsavedWork>(*this, Names().StateDirectory)) {
   SetStoredTitle("Mirexa");
   registry_.Register(DocumentWindowType,
                      [this](ObjectStream& stream) -> std::unique_ptr<Streamable> {
@@ -52,11 +55,44 @@ MainFrame::MainFrame(Platform& platform, TypeRegistry& registry, FileOps& files)
                      });
 }
 
-MainFrame::~MainFrame() { DestroyAllDocuments(); }
+MainFrame::~MainFrame() {
+  // Without EndProgram the files stay, as a killed program leaves them.
+  unsaved_.reset();
+  DestroyAllDocuments();
+}
 
 void MainFrame::SetUp(const std::vector<std::string>& files) {
   // Saves killed half way are undone before any file is read.
   RecoverInterruptedSaves(GetPlatform(), Element(), Files());
+  SetUpWindows(files);
+  if (!quitRequested_) OfferUnsavedWork();
+}
+
+void MainFrame::OfferUnsavedWork() {
+  DocumentWindow* untouched = UntouchedOnlyDocument();
+  const bool taken = unsaved_->OfferLeftovers([&](const std::string& fileName) -> DocumentWindow* {
+    if (fileName.empty()) {
+      if (untouched != nullptr) return std::exchange(untouched, nullptr);
+    } else {
+      // A window that took one content already keeps it: a second content
+      // of the same file gets a window of its own.
+      const std::string target = SaveTarget(fileName, Files());
+      for (const auto& document : Documents())
+        if (!document->IsModified() &&
+            (document->FileName() == fileName ||
+             (!target.empty() && SaveTarget(document->FileName(), Files()) == target)))
+          return document.get();
+    }
+    if (quitRequested_) return nullptr;
+    return CreateDocumentWindow(MakeDocument());
+  });
+  // As with files named at start: the one empty window gives way.
+  if (taken && untouched != nullptr && UntouchedOnlyDocument() == nullptr &&
+      !untouched->IsModified() && untouched->FileName().empty())
+    DestroyDocument(untouched);
+}
+
+void MainFrame::SetUpWindows(const std::vector<std::string>& files) {
   if (LoadDesktop()) {
     if (!quitRequested_) OpenFiles(files);
     return;
@@ -234,6 +270,9 @@ bool MainFrame::RequestClose() {
 void MainFrame::EndProgram() {
   if (ended_) return;
   ended_ = true;
+  // Windows that were not asked keep their unsaved work for the next start.
+  const bool keepUnsaved = sessionEnded_ && unaskedSessionEnd_;
+  if (keepUnsaved) unsaved_->WriteAllNow();
   // Every document agreed when the session ended; the settings file stays
   // as it was.
   if (sessionEnded_)
@@ -241,6 +280,8 @@ void MainFrame::EndProgram() {
   else
     ShutDown();
   sessionEnded_ = false;
+  unaskedSessionEnd_ = false;
+  if (!keepUnsaved) unsaved_->RemoveAll();
   // The folders that this run saved into and that the idle pass has not
   // reached yet are cleared of killed saves' files now, and the versions
   // that the last saves noted are kept.
@@ -252,6 +293,10 @@ bool MainFrame::EndSession(bool mayAsk) {
   if (ended_) return true;
   if (mayAsk && !QuerySessionEnd()) return false;
   sessionEnded_ = true;
+  // The windows were not asked: what they hold is kept now, in case the
+  // session ends the program before it can do anything more.
+  unaskedSessionEnd_ = !mayAsk;
+  if (unaskedSessionEnd_) unsaved_->WriteAllNow();
   return true;
 }
 
@@ -288,6 +333,7 @@ void MainFrame::Idle() {
   RunPendingLeftoverScans(Files());
   // Likewise the versions that saves noted are written here.
   KeepPendingVersions(Files());
+  unsaved_->Idle();
   if (DocumentCount == 0) return;
   // Called directly rather than posted: a posted message would wake the
   // event loop again and keep an idle program busy. Without an active

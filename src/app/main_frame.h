@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/unsaved_work.h"
 #include "document/document_frame.h"
 #include "document/document_window.h"
 #include "framework/object_stream.h"
@@ -38,7 +39,11 @@ class MainFrame : public DocumentFrame {
   // after it, as OpenFiles does. When no desktop could be read (a first
   // start), the files open instead of the one empty, untitled document, the
   // first of them maximized as that document would have been; that
-  // document is made only when none of them got a window.
+  // document is made only when none of them got a window. Then the unsaved
+  // work that a run which ended unexpectedly left is offered back (see
+  // UnsavedWork::OfferLeftovers): a file's content goes to its window if
+  // one is open, else to a new one; an untitled one to the only window when
+  // that is untitled and untouched, else to a new one.
   void SetUp(const std::vector<std::string>& files = {});
 
   // A new document whose parent is the frame; no screen window yet.
@@ -88,14 +93,18 @@ class MainFrame : public DocumentFrame {
   // shown. True when the session may end.
   bool EndSession(bool mayAsk);
   // A key or a click after a session end: the session goes on.
-  void ResumeAfterSessionEnd() { sessionEnded_ = false; }
+  void ResumeAfterSessionEnd() {
+    sessionEnded_ = false;
+    unaskedSessionEnd_ = false;
+  }
   bool SessionEnded() const { return sessionEnded_; }
   bool Ended() const { return ended_; }
 
   // The frame's step of command availability.
   void UpdateCommandAvailability();
   // One idle pass: the scans for killed saves' files that saves noted (see
-  // ScheduleLeftoverScan), the frame's step, then the active document's step.
+  // ScheduleLeftoverScan), the unsaved work's step, the frame's step, then
+  // the active document's step.
   void Idle();
   // A watch said that files of documents may have changed: each document
   // looks at its file again (DocumentWindow::FollowFile).
@@ -103,6 +112,11 @@ class MainFrame : public DocumentFrame {
   // The files of the documents, as the idle pass has the platform watch
   // them (each once, in the order of the documents).
   std::vector<std::string> FilesToWatch() const;
+
+  // The modified windows' content kept against a crash. A normal end
+  // removes its files; a session end that could not ask the windows keeps
+  // them, written, for the next start to offer.
+  UnsavedWork& Unsaved() { return *unsaved_; }
 
   // After the idle pass: the commands beyond the classic set (Filter,
   // Import, Export; see their conditions in the command table), then the
@@ -145,6 +159,10 @@ class MainFrame : public DocumentFrame {
   // Numbers the documents 1 ... n by the MDI area's stacking order, bottom
   // first; a document without a screen window gets 0.
   void NumberByStacking();
+  // The desktop and the files named, before the unsaved work is offered.
+  void SetUpWindows(const std::vector<std::string>& files);
+  // Offers the unsaved work left by a run that ended unexpectedly.
+  void OfferUnsavedWork();
 
   TypeRegistry& registry_;
   // Restored records of files that exist but could not be read: no window,
@@ -155,7 +173,9 @@ class MainFrame : public DocumentFrame {
   bool closing_ = false;              // a close is asking the documents
   bool ended_ = false;                // the program has ended: nothing is left to do
   bool sessionEnded_ = false;         // the documents agreed that the session ends
+  bool unaskedSessionEnd_ = false;    // the session ends without asking the documents
   std::vector<std::string> watched_;  // what the platform was last asked to watch
+  std::unique_ptr<UnsavedWork> unsaved_;
 };
 
 }  // namespace mirexa

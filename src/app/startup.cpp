@@ -226,8 +226,10 @@ std::string UsageText(const std::string& program) {
          "              the desktop's menu, the program keeps it in ~/.config/mirexa\n"
          "  $XDG_STATE_HOME/mirexa (else ~/.local/state/mirexa)\n"
          "              the journal of saves made in place, which undoes a save\n"
-         "              that was cut short, and in versions/ the earlier versions\n"
-         "              of the glossaries that saves replaced (File > Versions)\n"
+         "              that was cut short, in versions/ the earlier versions\n"
+         "              of the glossaries that saves replaced (File > Versions),\n"
+         "              and in unsaved/ the windows' changes not saved yet,\n"
+         "              offered back at the next start after a crash\n"
          "\n"
          "Exit status: 0; 1 when there is no display; 2 for an unknown option.\n";
 }

@@ -49,7 +49,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
 
 // The text of "--help", for a program started as `program` (the last part
 // of its name as typed): what the program is, how it is started, the
-// options, SETTING and where the settings file and the journal live.
+// options, SETTING and where the settings file, the journal and the unsaved
+// work live.
 std::string UsageText(const std::string& program);
 // The text of "--version": "mirexa 2.4" and a line break.
 std::string VersionText();

@@ -14,6 +14,7 @@ Document::~Document() = default;
 void Document::SetList(std::unique_ptr<EntryList> list) {
   history_.Clear();
   list_ = std::move(list);
+  ++revision_;
   for (DocumentListener* listener : listeners_) listener->ListReplaced();
 }
 
@@ -54,16 +55,19 @@ bool Document::SetModified(bool modified) {
   if (!modified) history_.SetClean();
   if (modified_ == modified) return false;
   modified_ = modified;
+  ++revision_;
   return true;
 }
 
 void Document::RememberDiskIdentity() {
   diskIdentity_ = fileName_.empty() ? FileIdentity{} : IdentityOf(fileName_, files_);
+  ++revision_;
 }
 
 void Document::ForgetDisk() {
   diskIdentity_ = {};
   partial_ = false;
+  ++revision_;
 }
 
 void Document::AddListener(DocumentListener& listener) { listeners_.push_back(&listener); }
@@ -77,6 +81,7 @@ void Document::AboutToChange() {
 }
 
 void Document::Changed() {
+  ++revision_;
   for (DocumentListener* listener : listeners_) listener->EntriesChanged();
 }
 

@@ -14,6 +14,7 @@
 //     document.History().Record(std::move(step), before, after);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,19 +79,33 @@ class Document {
 
   // The file's name as the system names it (bytes); empty while untitled.
   const std::string& FileName() const { return fileName_; }
-  void SetFileName(std::string name) { fileName_ = std::move(name); }
+  void SetFileName(std::string name) {
+    fileName_ = std::move(name);
+    ++revision_;
+  }
   // The file holds more than the document could read (ReadReport::partial).
   bool Partial() const { return partial_; }
-  void SetPartial(bool partial) { partial_ = partial; }
+  void SetPartial(bool partial) {
+    partial_ = partial;
+    ++revision_;
+  }
   // The file as the document last read or wrote it; nothing while untitled.
   const FileIdentity& DiskIdentity() const { return diskIdentity_; }
   // Remembers which file the document's name now names.
   void RememberDiskIdentity();
-  // Remembers a version of the file seen before its content was read.
-  void SetDiskIdentity(const FileIdentity& identity) { diskIdentity_ = identity; }
+  // Remembers a version of the file seen before its content was read, or
+  // the identity of the file as another run of the program saw it.
+  void SetDiskIdentity(const FileIdentity& identity) {
+    diskIdentity_ = identity;
+    ++revision_;
+  }
   // The name is another file than the one the document saw: nothing of it
   // is known, and nothing of it is left out.
   void ForgetDisk();
+
+  // Goes up with every change of the entries, the name, the marks or the
+  // file's identity: two equal readings saw the same document.
+  std::uint64_t Revision() const { return revision_; }
 
   // Listeners are told in the order they came; each must leave before the
   // document goes.
@@ -108,6 +123,7 @@ class Document {
   FileIdentity diskIdentity_;
   bool partial_ = false;
   bool modified_ = false;
+  std::uint64_t revision_ = 0;
   std::vector<DocumentListener*> listeners_;
 };
 

@@ -363,6 +363,18 @@ bool DocumentWindow::AskOverwrite(std::string_view question) {
                                      Names().ExeName, MbQuestionYesNoNoDefault) == IdYes;
 }
 
+void DocumentWindow::TakeUnsavedContent(std::string path, std::unique_ptr<EntryList> list,
+                                        const FileIdentity& identity, bool partial) {
+  ClearDocument();
+  document_.SetFileName(std::move(path));
+  SetList(std::move(list));
+  document_.SetPartial(partial);
+  document_.SetDiskIdentity(identity);
+  ResetState();
+  document_.History().LoseClean();
+  SetModified(true);
+}
+
 void DocumentWindow::WriteToFile(const EntryList& list) {
   FileOps& files = frame_.Files();
   const std::string bytes = EntryFileBytes(list);

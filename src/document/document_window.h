@@ -88,6 +88,12 @@ class DocumentWindow : public StringListView,
   // that does not exist gives an empty glossary under that name; false,
   // with the document as it was, when the file exists but cannot be read.
   bool OpenNamedFile(std::string path);
+  // Shows `list` as the content of `path` (empty: untitled) that another
+  // run of the program kept unsaved, without reading the file: the document
+  // is as if it had read `identity` (all of it unless `partial`), and is
+  // modified; no state of its history is the file's.
+  void TakeUnsavedContent(std::string path, std::unique_ptr<EntryList> list,
+                          const FileIdentity& identity, bool partial);
   void MergeFile();
   // Both ask before overwriting a file that another program changed since
   // the document read or wrote it, or that holds more than the document

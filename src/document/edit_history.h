@@ -70,6 +70,9 @@ class EditHistory {
   bool IsClean() const { return clean_ == index_; }
   // The list's state is now the one of the file.
   void SetClean() { clean_ = index_; }
+  // The file holds none of the history's states (the content came from
+  // elsewhere, as unsaved work kept from an earlier run does).
+  void LoseClean() { clean_ = -1; }
   // Forgets every step; the present state is clean.
   void Clear();
 

@@ -8,7 +8,8 @@
 // system/posix_file_ops.h) and hands it down;
 // tests/support has an in-memory one and a fault-injecting one. Each call
 // returns what the POSIX call of the same name returns and leaves errno set
-// on failure; paths are the bytes of the names.
+// on failure; paths are the bytes of the names. SafeFromAnyThread says
+// whether the calls may come from several threads at once.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,9 @@ class FileOps {
   virtual int OpenAt(int directory, const char* name, int flags, unsigned mode) = 0;
   virtual int UnlinkAt(int directory, const char* name) = 0;
   virtual bool ListDirectoryAt(int directory, std::vector<std::string>& names) = 0;
+  // Renames `from` in the directory open as `fromDirectory` to `to` in the
+  // one open as `toDirectory` (renameat).
+  virtual int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) = 0;
 
   // The system.
   // Whether a process with this id still runs (a save's temporary file is
@@ -67,6 +71,10 @@ class FileOps {
   virtual bool ProcessRuns(int pid) = 0;
   // The id of this process (a save's temporary file carries it).
   virtual int ThisProcess() = 0;
+  // When the process with this id started, in the system's own units (clock
+  // ticks since the machine started): with the id it tells one process from
+  // a later one that got the same id. 0 when it does not run or cannot be told.
+  virtual std::uint64_t ProcessStartTime(int pid) = 0;
   // The effective user id of this process (what owns the files it makes).
   virtual unsigned ThisUser() = 0;
   virtual MemoryFigures Memory() = 0;
@@ -79,6 +87,11 @@ class FileOps {
   virtual std::int64_t WallNanoseconds() = 0;
   // The working directory of the process; empty when it cannot be told.
   virtual std::string WorkingDirectory() = 0;
+
+  // Whether the calls may come from another thread while this one calls too
+  // (the real system calls may; a file system in memory or an injector that
+  // counts calls may not).
+  virtual bool SafeFromAnyThread() const { return false; }
 };
 
 }  // namespace mirexa

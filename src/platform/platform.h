@@ -387,6 +387,11 @@ class Platform {
   // documents and ends when they agree). Returns at once; the close happens
   // from the event loop.
   virtual void CloseMainWindow() = 0;
+
+  // The idle pass runs again within `milliseconds` even when no event
+  // comes (the idle pass has work waiting for its time); a later request
+  // for a longer wait does not put an earlier one off.
+  virtual void WakeIdleAfter(int /*milliseconds*/) {}
 };
 
 }  // namespace mirexa

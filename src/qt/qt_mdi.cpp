@@ -644,6 +644,13 @@ std::vector<WindowElement*> QtPlatform::MdiStackingOrder() const {
   return order;
 }
 
+void QtPlatform::WakeIdleAfter(int milliseconds) {
+  milliseconds = std::max(milliseconds, 0);
+  if (idleWake_.isActive() && idleWake_.remainingTime() <= milliseconds) return;
+  idleWake_.setSingleShot(true);
+  idleWake_.start(milliseconds);
+}
+
 void QtPlatform::CloseMainWindow() {
   if (mainWindow_ == nullptr) return;
   QMetaObject::invokeMethod(mainWindow_, "close", Qt::QueuedConnection);

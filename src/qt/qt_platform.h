@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,8 @@ class QtPlatform : public Platform {
   WindowElement* MdiActive() const override;
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override;
+  // A single-shot timer that only wakes the event loop: its idle hook then runs.
+  void WakeIdleAfter(int milliseconds) override;
 
   // The main window and its MDI area; boxes without an owner are centred on
   // the main window.
@@ -129,6 +132,7 @@ class QtPlatform : public Platform {
   mutable std::unique_ptr<QObject> clipboardWatcher_;
   std::unique_ptr<FileWatch> watch_;
   std::function<void()> filesChanged_;
+  QTimer idleWake_;
 };
 
 }  // namespace mirexa

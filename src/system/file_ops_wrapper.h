@@ -62,8 +62,12 @@ class FileOpsWrapper : public FileOps {
   bool ListDirectoryAt(int directory, std::vector<std::string>& names) override {
     return target_->ListDirectoryAt(directory, names);
   }
+  int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) override {
+    return target_->RenameAt(fromDirectory, from, toDirectory, to);
+  }
   bool ProcessRuns(int pid) override { return target_->ProcessRuns(pid); }
   int ThisProcess() override { return target_->ThisProcess(); }
+  std::uint64_t ProcessStartTime(int pid) override { return target_->ProcessStartTime(pid); }
   unsigned ThisUser() override { return target_->ThisUser(); }
   MemoryFigures Memory() override { return target_->Memory(); }
   std::int64_t SteadyNanoseconds() override { return target_->SteadyNanoseconds(); }

@@ -124,6 +124,28 @@ bool PosixFileOps::ListDirectoryAt(int directory, std::vector<std::string>& name
   return ReadNames(dir, names);
 }
 
+int PosixFileOps::RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return ::renameat(fromDirectory, from, toDirectory, to);
+}
+
+std::uint64_t PosixFileOps::ProcessStartTime(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // The command name in parentheses may hold anything, blanks and ')' too:
+  // the fields start after the last ')'.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  // Field 3 (the state) is the first after the name; the start is field 22.
+  for (int number = 3; number < 22; ++number)
+    if (!(fields >> field)) return 0;
+  std::uint64_t started = 0;
+  return fields >> started ? started : 0;
+}
+
 bool PosixFileOps::ProcessRuns(int pid) {
   // EPERM: it runs, as someone else.
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;

@@ -6,7 +6,8 @@
 namespace mirexa {
 
 // Each call is the POSIX call of the same name. The program's main makes
-// one and hands it down to everything that reads or writes files.
+// one and hands it down to everything that reads or writes files. It holds
+// nothing of its own, so any thread may call it.
 class PosixFileOps : public FileOps {
  public:
   int Open(const char* path, int flags, unsigned mode) override;
@@ -31,8 +32,11 @@ class PosixFileOps : public FileOps {
   int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
   int UnlinkAt(int directory, const char* name) override;
   bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
+  int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) override;
   bool ProcessRuns(int pid) override;
   int ThisProcess() override;
+  // Field 22 of /proc/PID/stat (its start in clock ticks since boot).
+  std::uint64_t ProcessStartTime(int pid) override;
   unsigned ThisUser() override;
   // Available memory is the kernel's MemAvailable estimate (pages that are
   // free or can be reclaimed at once), else the free physical pages; the
@@ -42,6 +46,7 @@ class PosixFileOps : public FileOps {
   std::int64_t SteadyNanoseconds() override;
   std::int64_t WallNanoseconds() override;
   std::string WorkingDirectory() override;
+  bool SafeFromAnyThread() const override { return true; }
 };
 
 }  // namespace mirexa

@@ -165,7 +165,9 @@ void ScanForLeftovers(const std::string& directory, FileOps& ops) {
     if (std::sscanf(name.c_str(), ".mirexa-save-%d-%*u-%*x.tmp%n", &pid, &consumed) < 1) continue;
     if (consumed == 0 || static_cast<std::size_t>(consumed) != name.size()) continue;
     if (pid <= 0 || pid == self) continue;
-    if (ops.ProcessRuns(pid)) continue;
+    // The name carries no start time: a later process with the same id
+    // keeps the file until that one ends too, which costs nothing.
+    if (ProcessStillRuns(pid, 0, ops)) continue;
     ops.Unlink((directory + "/" + name).c_str());
   }
 }
@@ -257,6 +259,13 @@ bool Absolute(std::string& path, FileOps& ops) {
 }
 
 }  // namespace
+
+bool ProcessStillRuns(int pid, std::uint64_t started, FileOps& ops) {
+  if (pid <= 0 || !ops.ProcessRuns(pid)) return false;
+  if (started == 0) return true;
+  const std::uint64_t now = ops.ProcessStartTime(pid);
+  return now == 0 || now == started;
+}
 
 void RemoveSaveLeftovers(const std::string& directory, FileOps& ops) {
   {

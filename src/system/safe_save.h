@@ -88,6 +88,13 @@ struct FileIdentity {
 // cannot be examined counts as missing.
 FileIdentity IdentityOf(const std::string& path, FileOps& ops);
 
+// Whether the process with id `pid` that started at `started` (what
+// FileOps::ProcessStartTime said of it then; 0 when that is not known)
+// still runs. A process with that id that started at another time is a
+// later one that got the id once the first had ended; one whose start
+// cannot be told counts as that process.
+bool ProcessStillRuns(int pid, std::uint64_t started, FileOps& ops);
+
 // Removes from `directory` the temporary files of saves whose process was
 // killed before it could, at once. Each directory is read once a run: later
 // calls return at once, and a directory waiting for its scan (see

@@ -18,6 +18,9 @@ namespace mirexa {
 
 namespace {
 
+using save_io::GetLe;
+using save_io::PutU32;
+using save_io::PutU64;
 using save_io::SyncDirectory;
 using save_io::WriteAll;
 
@@ -37,19 +40,6 @@ constexpr std::size_t HashDigits = 16;
 constexpr int MaxLockAttempts = 8;
 constexpr int MaxKeptNumbers = 1000;
 constexpr std::size_t MaxKeptNameTail = 200;
-
-void PutU32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-void PutU64(std::string& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-std::uint64_t GetLe(std::string_view bytes, std::size_t at, int size) {
-  std::uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
 
 std::string Hex(std::uint64_t value) {
   static constexpr char Digits[] = "0123456789abcdef";
@@ -487,12 +477,13 @@ JournalFolder::~JournalFolder() {
 bool JournalFolder::Refuse(int error, const std::string& reason) {
   if (fd_ >= 0) ops_.Close(fd_);
   fd_ = -1;
-  problem_ = "Journal folder " + path_ + " " + reason;
+  problem_ = label_ + " " + path_ + " " + reason;
   errno = error;
   return false;
 }
 
-bool JournalFolder::Open(const std::string& directory, bool create) {
+bool JournalFolder::Open(const std::string& directory, bool create, std::string_view label) {
+  label_ = std::string(label);
   if (fd_ >= 0) ops_.Close(fd_);
   fd_ = -1;
   problem_.clear();

@@ -88,11 +88,13 @@ class JournalFolder {
   // user, that group and others may not write. With `create` a missing one
   // is made, mode 0700, with the missing folders above it. False with errno
   // set when there is none or it is refused; Problem() then tells why,
-  // except for a missing folder that was not to be made.
-  bool Open(const std::string& directory, bool create);
+  // except for a missing folder that was not to be made. `label` names the
+  // folder in Problem() (the program's other folders of the same kind).
+  bool Open(const std::string& directory, bool create, std::string_view label = "Journal folder");
   int Descriptor() const { return fd_; }
   const std::string& Path() const { return path_; }
-  // "Journal folder PATH refused: REASON", for the user; empty when none.
+  // "Journal folder PATH refused: REASON" (the label given to Open), for
+  // the user; empty when none.
   const std::string& Problem() const { return problem_; }
   // Makes the folder's entries durable.
   bool Sync();
@@ -103,6 +105,7 @@ class JournalFolder {
   FileOps& ops_;
   int fd_ = -1;
   std::string path_;
+  std::string label_;
   std::string problem_;
 };
 

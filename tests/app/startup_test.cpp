@@ -257,8 +257,9 @@ TEST(ParseCommandLine, TextsNameTheProgramItsVersionAndItsFiles) {
   EXPECT_EQ(BadOptionText("mx", "--bogus"), "mx: unrecognized option '--bogus'\n");
   const std::string usage = UsageText("mx");
   EXPECT_TRUE(usage.starts_with("Usage: mx [FILE...]\n")) << usage;
-  for (const char* part : {"--help", "--version", "mx -- -odd.mrx", "SETTING", "MIREXA.SET",
-                           "~/.config/mirexa", "$XDG_STATE_HOME/mirexa", "~/.local/state/mirexa"})
+  for (const char* part :
+       {"--help", "--version", "mx -- -odd.mrx", "SETTING", "MIREXA.SET", "~/.config/mirexa",
+        "$XDG_STATE_HOME/mirexa", "~/.local/state/mirexa", "unsaved/"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   // Fits a terminal of 80 columns.
   std::size_t begin = 0;

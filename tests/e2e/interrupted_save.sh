@@ -38,8 +38,8 @@ fi
 owner=$(stat -c %u:%g "$glossary")
 inode=$(stat -c %i "$glossary")
 
-# The versions folder that saves keep beside the journals is no journal.
-journals() { ls -A "$state/mirexa" 2>/dev/null | grep -v '^versions$'; }
+# The versions and unsaved-work folders beside the journals are no journals.
+journals() { ls -A "$state/mirexa" 2>/dev/null | grep -v '^versions$' | grep -v '^unsaved$'; }
 has_journal() { [ -n "$(journals)" ]; }
 
 e2e_start_display
@@ -56,7 +56,9 @@ now=$(e2e_hex "$glossary")
 [ "$now" != "$(e2e_text_hex "$old")" ] || e2e_fail "the write was not cut: the file is the old one"
 has_journal || e2e_fail "no journal was left by the killed save"
 
-# 2. The next start puts the old bytes back and tells the user.
+# 2. The next start puts the old bytes back and tells the user. (The entry
+# that the killed run kept as unsaved work is not what this test is about.)
+rm -f "$state/mirexa/unsaved/"*
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
 e2e_wait "the box about the interrupted save" e2e_box_active
 e2e_expect_bytes "$glossary" "$old"

@@ -58,7 +58,9 @@ inode=$(stat -c %i "$glossary")
 printf "$theirs" >"$glossary"
 [ "$(stat -c %i "$glossary")" = "$inode" ] || e2e_fail "the rewrite made another file"
 
-# 3. The next start asks; Return is No: the file stays theirs.
+# 3. The next start asks; Return is No: the file stays theirs. (The entry
+# that the killed run kept as unsaved work is not what this test is about.)
+rm -f "$state/mirexa/unsaved/"*
 e2e_start_program "XDG_STATE_HOME=$state" -- "$glossary"
 e2e_wait "the question about the changed file" e2e_box_active
 e2e_expect_bytes "$glossary" "$theirs"
@@ -86,8 +88,9 @@ e2e_key F2
 e2e_wait "the box about the refused save" e2e_box_active
 e2e_expect_bytes "$glossary" "$theirs"
 e2e_expect_bytes "$state/mirexa/$kept" "$saved"
-# The versions folder of the earlier saves stays as it was.
-[ "$(ls -A "$state/mirexa" | grep -v '^versions$')" = "$kept" ] ||
+# The versions folder of the earlier saves stays as it was, and so does the
+# unsaved-work folder.
+[ "$(ls -A "$state/mirexa" | grep -v '^versions$' | grep -v '^unsaved$')" = "$kept" ] ||
   e2e_fail "the refused folder holds $(ls -A "$state/mirexa")"
 [ "$(stat -c %Y.%y "$state/mirexa")" = "$before" ] || e2e_fail "the refused folder was changed"
 e2e_key Return

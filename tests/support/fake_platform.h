@@ -218,6 +218,7 @@ class FakePlatform : public Platform {
   WindowElement* MdiActive() const override { return active_; }
   std::vector<WindowElement*> MdiStackingOrder() const override;
   void CloseMainWindow() override { ++closeMainWindowRequests; }
+  void WakeIdleAfter(int milliseconds) override { idleWakeRequests.push_back(milliseconds); }
 
   // Scripted answers, taken in order. An empty queue answers IdOk for a
   // message box and IdCancel for dialogs, and counts as unexpected.
@@ -252,6 +253,7 @@ class FakePlatform : public Platform {
   int unexpectedCalls = 0;
   int destroyedElements = 0;
   int closeMainWindowRequests = 0;
+  std::vector<int> idleWakeRequests;  // WakeIdleAfter's waits, in call order
 
   // The elements made so far that still exist.
   FakeWindowElement* ElementOf(const ScrollListWindow& window) const;

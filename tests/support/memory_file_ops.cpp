@@ -266,6 +266,15 @@ int MemoryFileOps::UnlinkAt(int directory, const char* name) {
   return Unlink(((dir == "/" ? "" : dir) + "/" + name).c_str());
 }
 
+int MemoryFileOps::RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  if (!Known(fromDirectory) || !Known(toDirectory)) return -1;
+  if (!open_[fromDirectory].directory || !open_[toDirectory].directory) return Fail(ENOTDIR);
+  const std::string& fromDir = open_[fromDirectory].path;
+  const std::string& toDir = open_[toDirectory].path;
+  return Rename(((fromDir == "/" ? "" : fromDir) + "/" + from).c_str(),
+                ((toDir == "/" ? "" : toDir) + "/" + to).c_str());
+}
+
 bool MemoryFileOps::ListDirectoryAt(int directory, std::vector<std::string>& names) {
   if (!Known(directory)) return false;
   if (!open_[directory].directory) {

@@ -33,9 +33,12 @@ class MemoryFileOps : public FileOps {
   // The bytes of a file, or empty when there is none.
   std::string Bytes(const std::string& path) const;
 
-  // What Memory() answers, and the processes that ProcessRuns says run.
+  // What Memory() answers, and the other processes that ProcessRuns says run.
   MemoryFigures figures;
   std::set<int> runningProcesses;
+  // This process's id, and when processes started (see ProcessStartTime).
+  int thisProcess = 4242;
+  std::map<int, std::uint64_t> processStartTimes;
 
   int Open(const char* path, int flags, unsigned mode) override;
   long Write(int fd, const void* data, unsigned long count) override;
@@ -59,8 +62,19 @@ class MemoryFileOps : public FileOps {
   int OpenAt(int directory, const char* name, int flags, unsigned mode) override;
   int UnlinkAt(int directory, const char* name) override;
   bool ListDirectoryAt(int directory, std::vector<std::string>& names) override;
-  bool ProcessRuns(int pid) override { return runningProcesses.contains(pid); }
-  int ThisProcess() override { return 4242; }
+  int RenameAt(int fromDirectory, const char* from, int toDirectory, const char* to) override;
+  // This process runs, and so do the ones the test names.
+  bool ProcessRuns(int pid) override {
+    return pid == thisProcess || runningProcesses.contains(pid);
+  }
+  int ThisProcess() override { return thisProcess; }
+  // A process that runs started at the time the test gave it (1 unless it
+  // gave one); one that does not run has none.
+  std::uint64_t ProcessStartTime(int pid) override {
+    if (pid != thisProcess && !runningProcesses.contains(pid)) return 0;
+    const auto given = processStartTimes.find(pid);
+    return given == processStartTimes.end() ? 1 : given->second;
+  }
   // The one owner: every file and directory is this user's (uid 0 in stat).
   unsigned ThisUser() override { return 0; }
   MemoryFigures Memory() override { return figures; }
