@@ -22,6 +22,7 @@
 #include "exchange/glossary_export.h"
 #include "exchange/glossary_import.h"
 #include "exchange/table_file.h"
+#include "exchange/table_text.h"
 #include "quiet_client.h"
 #include "ratio_reporter.h"
 
@@ -131,6 +132,45 @@ void Import(benchmark::State& state, const std::string& path) {
   }
 }
 
+// The parts of an import of the sorted table, to tell where its time goes:
+// splitting the rows alone, the preview without applying it, and applying
+// a preview made before.
+void BM_SplitSorted(benchmark::State& state) {
+  PosixFileOps files;
+  std::string bytes;
+  if (ReadTableFile(TheInputs().tableSorted, bytes, files) != TableFileStatus::Read) std::abort();
+  for (auto _ : state) {
+    int rows = 0;
+    ReadTable(bytes, TableFormat::Csv, [&rows](const TableRow&) { ++rows; });
+    if (rows != MaxEntryLines + 1) state.SkipWithError("wrong row count");
+  }
+}
+
+void BM_PreviewSorted(benchmark::State& state) {
+  PosixFileOps files;
+  std::string bytes;
+  if (ReadTableFile(TheInputs().tableSorted, bytes, files) != TableFileStatus::Read) std::abort();
+  const EntryList empty;
+  for (auto _ : state) {
+    const ImportPreview preview = PreviewImport(bytes, TableFormat::Csv, empty);
+    if (preview.Count(ImportGroup::New) != MaxEntryLines) state.SkipWithError("wrong row count");
+  }
+}
+
+void BM_ApplySorted(benchmark::State& state) {
+  PosixFileOps files;
+  std::string bytes;
+  if (ReadTableFile(TheInputs().tableSorted, bytes, files) != TableFileStatus::Read) std::abort();
+  const EntryList empty;
+  const ImportPreview preview = PreviewImport(bytes, TableFormat::Csv, empty);
+  for (auto _ : state) {
+    auto list = std::make_unique<EntryList>();
+    const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::AddBeside, *list);
+    if (list->LineCount() != MaxEntryLines) state.SkipWithError("wrong line count");
+    benchmark::DoNotOptimize(list);
+  }
+}
+
 void BM_LoadSorted(benchmark::State& state) { Load(state, TheInputs().glossarySorted); }
 void BM_ImportSorted(benchmark::State& state) { Import(state, TheInputs().tableSorted); }
 void BM_LoadShuffled(benchmark::State& state) { Load(state, TheInputs().glossaryShuffled); }
@@ -159,6 +199,9 @@ void BM_Export(benchmark::State& state) {
 // compared with.
 BENCHMARK(BM_LoadSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImportSorted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitSorted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewSorted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplySorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadShuffled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImportShuffled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
@@ -182,6 +225,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatio to the glossary file, measured side by side in this run\n");
   reporter.PrintRatio("BM_ImportSorted", "BM_LoadSorted", "<= 3");
+  reporter.PrintRatio("BM_SplitSorted", "BM_LoadSorted", "the split alone");
+  reporter.PrintRatio("BM_PreviewSorted", "BM_LoadSorted", "the preview alone");
+  reporter.PrintRatio("BM_ApplySorted", "BM_LoadSorted", "applying the preview alone");
   reporter.PrintRatio("BM_ImportShuffled", "BM_LoadShuffled", "<= 2");
   reporter.PrintRatio("BM_Export", "BM_Save", "<= 2");
   benchmark::Shutdown();

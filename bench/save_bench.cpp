@@ -3,7 +3,10 @@
 // first save cost when it read the folder for killed saves' files before
 // returning, each next to the floor: the same bytes written to a new file,
 // fsynced and renamed over the target. The scan for killed saves' files is
-// timed apart, as the idle pass runs it. At the end each figure is printed
+// timed apart, as the idle pass runs it; so are the parts a safe save
+// cannot leave out: the directory's sync after the rename (the floor with
+// it is a floor of its own) and the building of the bytes (beside a plain
+// copy of them). At the end each figure is printed
 // as a ratio to the floor, repetition by repetition (run with
 // --benchmark_enable_random_interleaving=true so that the repetitions of
 // each pair alternate).
@@ -140,6 +143,34 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 
+// Building the bytes of the glossary's file, as every save does first.
+void BM_BuildBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(EntryFileBytes(*TheInputs().list));
+}
+
+// Copying the same bytes once: what building them cannot beat.
+void BM_CopyBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(std::string(TheInputs().bytes));
+}
+
+// The floor and then the directory synced, as a save must do to know that
+// the rename survives a crash.
+void BM_FloorDirSync(benchmark::State& state) {
+  const std::string& bytes = TheInputs().bytes;
+  const std::string temp = TheInputs().big + "/floorsync.tmp";
+  const std::string path = TheInputs().big + "/floorsync.mrx";
+  for (auto _ : state) {
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size()) ||
+        fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+      state.SkipWithError("floor save failed");
+    }
+    const int directory = open(TheInputs().big.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 || fsync(directory) != 0 || close(directory) != 0)
+      state.SkipWithError("directory sync failed");
+  }
+}
+
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_FirstSave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_LaterSave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
@@ -147,6 +178,9 @@ BENCHMARK(BM_FirstSaveScanning)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(Repetitions);
+BENCHMARK(BM_FloorDirSync)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
+BENCHMARK(BM_BuildBytes)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
+BENCHMARK(BM_CopyBytes)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 BENCHMARK(BM_IdleScan)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(Repetitions);
 
 }  // namespace
@@ -160,6 +194,11 @@ int main(int argc, char** argv) {
   std::printf("\nRatio to the floor (write + fsync + rename), measured side by side in this run\n");
   reporter.PrintRatioSpread("BM_FirstSave", "BM_Floor", "<= 1.2");
   reporter.PrintRatioSpread("BM_LaterSave", "BM_Floor", "<= 1.2");
+  reporter.PrintRatioSpread("BM_FloorDirSync", "BM_Floor", "what the directory's sync adds");
+  reporter.PrintRatioSpread("BM_FirstSave", "BM_FloorDirSync",
+                            "to the floor with the directory synced");
+  reporter.PrintRatioSpread("BM_LaterSave", "BM_FloorDirSync",
+                            "to the floor with the directory synced");
   reporter.PrintRatioSpread("BM_FirstSaveScanning", "BM_Floor", "the scan on the save path");
   reporter.PrintRatioSpread("BM_IdleScan", "BM_Floor", "off the save path, on idle");
   benchmark::Shutdown();

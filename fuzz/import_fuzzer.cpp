@@ -69,7 +69,7 @@ std::string KeyOf(std::string_view line) {
 // line a glossary file holds; from a key and a description, the Add
 // dialog's layout without a control character.
 bool WellFormed(const ImportRow& row) {
-  const std::string& line = row.line;
+  const std::string_view line = row.line;
   if (line.empty() || line.size() > static_cast<std::size_t>(MaxLineLength)) return false;
   if (line.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos) return false;
   if (row.whole) return true;
@@ -95,10 +95,18 @@ void ReadAsGlossary(std::string_view bytes, EntryList& list) {
 // and blank.
 using ReadRow = std::tuple<int, int, std::string, std::string, std::string, bool>;
 
+bool PrintableAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+  return true;
+}
+
+// A row that says its first two fields are plain must be right about it.
 template <typename Reader>
-bool ReadRows(Reader reader, std::string_view bytes, TableFormat format,
-              std::vector<ReadRow>& rows) {
-  return reader(bytes, format, [&rows](const TableRow& row) {
+bool ReadRows(Reader reader, std::string_view bytes, TableFormat format, std::vector<ReadRow>& rows,
+              bool& plainWrong) {
+  return reader(bytes, format, [&rows, &plainWrong](const TableRow& row) {
+    if (row.plain && !(PrintableAscii(row.first) && PrintableAscii(row.second))) plainWrong = true;
     rows.emplace_back(row.number, row.columns, std::string(row.first), std::string(row.second),
                       std::string(row.third), row.blank);
   });
@@ -109,10 +117,12 @@ void CheckSplit(std::string_view bytes, const std::uint8_t* data, std::size_t si
   for (TableFormat format : {TableFormat::Csv, TableFormat::Semicolon, TableFormat::Tsv}) {
     std::vector<ReadRow> direct;
     std::vector<ReadRow> parsed;
-    const bool directRead = ReadRows(ReadTable, bytes, format, direct);
-    const bool parsedRead = ReadRows(ReadTableByParser, bytes, format, parsed);
+    bool plainWrong = false;
+    const bool directRead = ReadRows(ReadTable, bytes, format, direct, plainWrong);
+    const bool parsedRead = ReadRows(ReadTableByParser, bytes, format, parsed, plainWrong);
     if (directRead != parsedRead || direct != parsed)
       Fail("the direct split and libcsv read other rows", data, size);
+    if (plainWrong) Fail("a row with other bytes is said to be plain ASCII", data, size);
   }
 }
 
@@ -214,7 +224,7 @@ void Check(std::string_view bytes, std::optional<TableFormat> format, const std:
     if (rejected) continue;
     if (!WellFormed(row)) Fail("an accepted row makes a bad line", data, size);
     const bool inGlossary = glossary.LocateLine(row.line).found;
-    const bool before = !seen.insert(row.line).second;
+    const bool before = !seen.insert(std::string(row.line)).second;
     switch (row.group) {
       case ImportGroup::New:
         if (inGlossary || before || glossaryKeys.contains(KeyOf(row.line)))

@@ -289,14 +289,8 @@ std::unique_ptr<EntryList> EntryListFromBytes(std::string_view bytes, bool* part
 }
 
 std::string EntryFileBytes(const EntryList& list) {
-  std::size_t size = 0;
-  for (int i = 0; i < list.LineCount(); ++i) size += list.LineAt(i).size() + 2;
   std::string bytes;
-  bytes.reserve(size);
-  list.ForEachLine([&bytes](std::string_view line) {
-    bytes += line;
-    bytes += "\r\n";
-  });
+  list.AppendLines(bytes, "\r\n");
   return bytes;
 }
 

@@ -22,6 +22,7 @@
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
 #include "entry/line_batch.h"
+#include "entry/short_copy.h"
 
 namespace mirexa {
 
@@ -71,7 +72,18 @@ unsigned char* LineArena::Allot(std::string_view line, std::size_t sizeHint) {
   unsigned char* copy = blocks_.back().bytes.get() + used_;
   used_ += need;
   copy[0] = static_cast<unsigned char>(line.size());
-  if (!line.empty()) std::memcpy(copy + 1, line.data(), line.size());
+  CopyShort(reinterpret_cast<char*>(copy + 1), line.data(), line.size());
+  return copy;
+}
+
+unsigned char* LineArena::AllotPacked(std::string_view packed) {
+  const std::size_t size = std::max<std::size_t>(packed.size(), 1);
+  Block block{std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]), size};
+  if (block.bytes == nullptr) return nullptr;
+  std::memcpy(block.bytes.get(), packed.data(), packed.size());
+  unsigned char* copy = block.bytes.get();
+  blocks_.push_back(std::move(block));
+  used_ = size;
   return copy;
 }
 
@@ -244,6 +256,22 @@ void EntryList::ForEachLine(const std::function<void(std::string_view)>& action)
   for (int i = 0; i < storage_->count; ++i) action(ViewOf(storage_->At(i)));
 }
 
+void EntryList::AppendLines(std::string& out, std::string_view end) const {
+  const Storage& s = *storage_;
+  std::size_t total = 0;
+  for (int i = 0; i < s.count; ++i) total += s.At(i)[0] + end.size();
+  const std::size_t start = out.size();
+  out.resize(start + total);
+  char* p = out.data() + start;
+  for (int i = 0; i < s.count; ++i) {
+    const unsigned char* line = s.At(i);
+    CopyShort(p, line + 1, line[0]);
+    p += line[0];
+    CopyShort(p, end.data(), end.size());
+    p += end.size();
+  }
+}
+
 namespace {
 
 // Whether one walk down the whole list costs less than a binary search for
@@ -337,13 +365,20 @@ int EntryList::InsertLines(const LineBatch& batch) {
   const LineArena::Mark start = s.arena.Position();
   std::vector<Line> copies;
   copies.reserve(fresh.size());
-  for (std::string_view text : fresh) {
-    Line copy = s.arena.Allot(text, freshBytes);
-    if (copy == nullptr) {
-      s.arena.RollBack(start);
-      return -1;
+  if (fresh.size() == static_cast<std::size_t>(m)) {
+    // Every line is new: the batch's packed lines are copied whole.
+    Line block = s.arena.AllotPacked(batch.bytes_);
+    if (block == nullptr) return -1;
+    for (std::uint32_t offset : batch.offsets_) copies.push_back(block + offset);
+  } else {
+    for (std::string_view text : fresh) {
+      Line copy = s.arena.Allot(text, freshBytes);
+      if (copy == nullptr) {
+        s.arena.RollBack(start);
+        return -1;
+      }
+      copies.push_back(copy);
     }
-    copies.push_back(copy);
   }
   const int capacity = std::max(s.capacity, CapacityFor(total));
   auto merged = std::make_unique<Line[]>(static_cast<std::size_t>(capacity));

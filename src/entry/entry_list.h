@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,10 @@ class EntryList {
   void RemoveAt(int index);
   // Calls `action` with every line, from index 0 up.
   void ForEachLine(const std::function<void(std::string_view)>& action) const;
+  // Appends every line, from index 0 up, each followed by `end`, to `out`
+  // in one pass (what building a whole file costs no more than copying its
+  // bytes).
+  void AppendLines(std::string& out, std::string_view end) const;
   // Room for lines before the list grows: 100 at first, then steps of 50.
   int Capacity() const;
   // The bytes taken for the lines themselves (the blocks they are packed

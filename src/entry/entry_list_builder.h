@@ -35,6 +35,10 @@ class LineArena {
   // out. `sizeHint`, when not 0, is how many bytes are about to come, so a
   // new block is sized for them (within the usual bounds).
   unsigned char* Allot(std::string_view line, std::size_t sizeHint = 0);
+  // A block of its own holding a copy of `packed`, lines that come packed
+  // already (each its length byte and its bytes), or null when memory ran
+  // out. The lines are at the same offsets in the copy.
+  unsigned char* AllotPacked(std::string_view packed);
   Mark Position() const;
   // Drops every line added since `mark`; lines from before stay where they are.
   void RollBack(Mark mark);

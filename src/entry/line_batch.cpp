@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "entry/entry_line.h"
+#include "entry/short_copy.h"
 
 namespace mirexa {
 
@@ -26,6 +27,24 @@ void LineBatch::Add(std::string_view line) {
   offsets_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   bytes_ += static_cast<char>(line.size());
   bytes_ += line;
+}
+
+void LineBatch::AddAscending(std::span<const std::string_view> lines) {
+  const auto cut = [](std::string_view line) {
+    return std::min<std::size_t>(line.size(), MaxLineLength);
+  };
+  std::size_t total = 0;
+  for (std::string_view line : lines) total += cut(line) + 1;
+  std::size_t at = bytes_.size();
+  bytes_.resize(at + total);
+  offsets_.reserve(offsets_.size() + lines.size());
+  for (std::string_view line : lines) {
+    const std::size_t size = cut(line);
+    offsets_.push_back(static_cast<std::uint32_t>(at));
+    bytes_[at] = static_cast<char>(size);
+    CopyShort(bytes_.data() + at + 1, line.data(), size);
+    at += size + 1;
+  }
 }
 
 void LineBatch::AddInOrder(std::string_view line) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ class LineBatch {
   // order with each line once. Adding in ascending order costs nothing
   // more; any other order is sorted once, at the next read.
   void Add(std::string_view line);
+  // Adds copies of lines (each cut to 255 bytes) that the caller knows to
+  // ascend, each once, and to sort after every line the batch holds:
+  // nothing is compared, so they are copied as fast as their bytes.
+  void AddAscending(std::span<const std::string_view> lines);
 
   // Adds a line that comes after every line in the batch (the lines of a
   // list, taken in list order), without comparing it.
@@ -43,6 +48,9 @@ class LineBatch {
   friend bool operator==(const LineBatch& a, const LineBatch& b) { return a.Lines() == b.Lines(); }
 
  private:
+  // A list takes a batch of lines that are all new to it as one block.
+  friend class EntryList;
+
   // Sorts and drops repeats when lines came out of order.
   void Normalize() const;
   std::string_view Raw(std::size_t offset) const;

@@ -2,12 +2,17 @@
 #include "exchange/glossary_import.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "entry/entry_line.h"
 #include "entry/entry_list_builder.h"
+#include "entry/short_copy.h"
 #include "exchange/formula_guard.h"
 #include "exchange/text_encoding.h"
 
@@ -130,19 +135,53 @@ std::string CutUtf8(std::string text) {
 
 // How many LF bytes the text holds.
 std::size_t LineEndCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::size_t count = 0;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+  // Each byte of `sums` counts the LFs in its column, up to 255 words.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= text.size()) {
+    __m128i sums = _mm_setzero_si128();
+    for (int words = 0; words < 255 && i + 16 <= text.size(); ++words, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<std::size_t>(_mm_extract_epi16(total, 4));
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (text[i] == '\n') ++count;
+  return count;
 }
 
 // The first eight bytes of a line as a number that orders as CompareLines
 // does wherever they differ (a shorter line is filled with zero bytes, so
 // equal numbers say nothing and the lines must be compared whole).
 std::uint64_t HeadOf(std::string_view line) {
+  if (line.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data(), sizeof word);
+    // The first byte the most significant.
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+  }
   std::uint64_t head = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     head <<= 8;
     if (i < line.size()) head |= static_cast<unsigned char>(line[i]);
   }
   return head;
+}
+
+// CompareLines, settled by the first eight bytes wherever they differ.
+int CompareByHead(std::string_view a, std::string_view b) {
+  const std::uint64_t x = HeadOf(a);
+  const std::uint64_t y = HeadOf(b);
+  if (x != y) return x < y ? -1 : 1;
+  return CompareLines(a, b);
 }
 
 // The glossary's key of a line, as LineToFields reads it.
@@ -155,11 +194,24 @@ std::string_view KeyOf(std::string_view line) {
 // description without control characters, or why there is none.
 RejectReason Layout(std::string_view key, std::string_view description, std::string& line);
 
+// A line laid out in place: at most 255 bytes.
+struct LaidOutLine {
+  char bytes[MaxLineLength];
+  std::size_t size = 0;
+  std::string_view View() const { return {bytes, size}; }
+};
+RejectReason LayoutInto(std::string_view key, std::string_view description, LaidOutLine& line);
+
 class PreviewBuilder {
  public:
+  // `tableBytes` sizes the blocks that the lines are packed into.
   PreviewBuilder(ImportPreview& preview, const EntryList& glossary, TextConverter& converter,
-                 FirstRow firstRow)
-      : preview_(preview), glossary_(glossary), converter_(converter), firstRow_(firstRow) {}
+                 FirstRow firstRow, std::size_t tableBytes)
+      : preview_(preview),
+        glossary_(glossary),
+        converter_(converter),
+        firstRow_(firstRow),
+        tableBytes_(tableBytes) {}
 
   void Row(const TableRow& table) {
     // Export guards a field that a spreadsheet would evaluate; the guard
@@ -187,20 +239,25 @@ class PreviewBuilder {
     ImportRow& out = preview_.rows.emplace_back();
     out.number = row.number;
     out.whole = preview_.lineColumn && !row.third.empty();
+    inPlace_ = false;
     // A spreadsheet's value cell is not the text it was.
     const unsigned values = row.valueCells & (out.whole ? 4u : 3u);
     out.reason = values != 0 ? RejectReason::ValueCell
-                 : out.whole ? CheckLine(row.third, out.line)
-                             : Check(row, out.line);
+                 : out.whole ? CheckLine(row.third, line_)
+                             : Check(row);
+    if (out.reason == RejectReason::None && !inPlace_) {
+      laid_.size = line_.size();  // at most 255 bytes, as every accepted line
+      std::memcpy(laid_.bytes, line_.data(), laid_.size);
+    }
     if (out.reason != RejectReason::None) {
       out.group = ImportGroup::Rejected;
-      out.line.clear();
       out.key = Shown(row.first);
       if (out.whole)
         out.description = Shown(row.third);
       else if (row.columns >= 2)
         out.description = Shown(row.second);
     } else {
+      out.line = Kept(laid_.View());
       out.group = GroupOf(out.line);
       if (out.group != ImportGroup::Present)
         AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
@@ -221,7 +278,7 @@ class PreviewBuilder {
       out.description = Shown(text);
       return;
     }
-    out.line.assign(text);
+    out.line = Kept(text);
     out.group = GroupOf(out.line);
     if (out.group != ImportGroup::Present) AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
   }
@@ -263,8 +320,8 @@ class PreviewBuilder {
 
  private:
   // Why the row's key and description make no entry, or None with its
-  // line in `line`.
-  RejectReason Check(const TableRow& row, std::string& line) {
+  // line laid out in place.
+  RejectReason Check(const TableRow& row) {
     if (row.columns < 2) return RejectReason::TooFewColumns;
     const std::string_view key = TrimmedRight(row.first);
     const std::string_view description = TrimmedRight(row.second);
@@ -272,24 +329,34 @@ class PreviewBuilder {
     if (description.empty()) return RejectReason::EmptyDescription;
     // Most text is plain ASCII: the same bytes in both encodings and no
     // control character to look for.
-    if (IsPrintableAscii(key) && IsPrintableAscii(description))
-      return Layout(key, description, line);
+    if (row.plain || (IsPrintableAscii(key) && IsPrintableAscii(description)))
+      return Laid(key, description);
     const bool utf8 = preview_.encoding == TextEncoding::Utf8;
     if (utf8 ? HasControlUtf8(key) || HasControlUtf8(description)
              : HasControl1252(key) || HasControl1252(description))
       return RejectReason::ControlCharacter;
 
+    // Windows-1252 text was checked whole just above.
+    if (!utf8) return Laid(key, description);
     keyBytes_.clear();
     descriptionBytes_.clear();
-    if (utf8) {
-      if (!converter_.ToWindows1252(key, keyBytes_) ||
-          !converter_.ToWindows1252(description, descriptionBytes_))
-        return RejectReason::NotWindows1252;
-    } else {
-      keyBytes_ = key;
-      descriptionBytes_ = description;
-    }
-    return LineOfFields(keyBytes_, descriptionBytes_, line);
+    if (!converter_.ToWindows1252(key, keyBytes_) ||
+        !converter_.ToWindows1252(description, descriptionBytes_))
+      return RejectReason::NotWindows1252;
+    // No character beyond the controls refused above converts to a control
+    // byte or a blank; but one that converts to nothing (a tag character)
+    // can leave a field empty or ending in a blank.
+    const std::string_view keyText = TrimmedRight(keyBytes_);
+    const std::string_view descriptionText = TrimmedRight(descriptionBytes_);
+    if (keyText.empty()) return RejectReason::EmptyKey;
+    if (descriptionText.empty()) return RejectReason::EmptyDescription;
+    return Laid(keyText, descriptionText);
+  }
+
+  // The line of a checked key and description, laid out in place.
+  RejectReason Laid(std::string_view key, std::string_view description) {
+    inPlace_ = true;
+    return LayoutInto(key, description, laid_);
   }
 
   // Why a line column makes no entry line, or None with its line in `line`.
@@ -309,7 +376,7 @@ class PreviewBuilder {
 
   // The row's group as the glossary alone decides it; a repeat of an
   // earlier row is found afterwards.
-  ImportGroup GroupOf(const std::string& line) {
+  ImportGroup GroupOf(std::string_view line) {
     if (glossary_.LineCount() == 0) return ImportGroup::New;
     if (glossary_.LocateLine(line).found) return ImportGroup::Present;
     if (GlossaryKeys().contains(KeyOf(line))) return ImportGroup::SameKey;
@@ -323,8 +390,8 @@ class PreviewBuilder {
   void AddCandidate(int index) {
     std::vector<int>& order = preview_.addOrder;
     if (ascending_ && !order.empty()) {
-      const int c = CompareLines(preview_.rows[static_cast<std::size_t>(index)].line,
-                                 preview_.rows[static_cast<std::size_t>(order.back())].line);
+      const int c = CompareByHead(preview_.rows[static_cast<std::size_t>(index)].line,
+                                  preview_.rows[static_cast<std::size_t>(order.back())].line);
       if (c == 0) {
         preview_.rows[static_cast<std::size_t>(index)].group = ImportGroup::Present;
         return;
@@ -378,22 +445,40 @@ class PreviewBuilder {
     return glossaryKeys_;
   }
 
-  std::string Shown(std::string_view field) {
+  std::string_view Shown(std::string_view field) {
     std::string text;
     const std::string_view part = field.substr(0, ShownBytes + 4);
     if (preview_.encoding == TextEncoding::Utf8)
       text = part;
     else
       converter_.ToUtf8(part, text);
-    return CutUtf8(std::move(text));
+    return Kept(CutUtf8(std::move(text)));
+  }
+
+  // A copy of the text in the preview's own blocks: an accepted line (at
+  // most 255 bytes) or a text to show (at most ShownBytes and an ellipsis).
+  // Where memory runs out the text is empty and the preview says so.
+  std::string_view Kept(std::string_view text) {
+    const unsigned char* kept = preview_.textBytes->Allot(text, tableBytes_);
+    if (kept == nullptr) {
+      preview_.outOfMemory = true;
+      return {};
+    }
+    return {reinterpret_cast<const char*>(kept + 1), text.size()};
   }
 
   ImportPreview& preview_;
   const EntryList& glossary_;
   TextConverter& converter_;
   FirstRow firstRow_;
+  std::size_t tableBytes_;
   std::string keyBytes_;
   std::string descriptionBytes_;
+  // The row's line before it goes to the preview's arena: laid out in
+  // place, or (a line column, converted text) built in line_ first.
+  LaidOutLine laid_;
+  std::string line_;
+  bool inPlace_ = false;   // the row's line is in laid_ already
   bool ascending_ = true;  // the candidates' lines strictly ascending so far
   bool keysMade_ = false;
   std::unordered_set<std::string_view> glossaryKeys_;
@@ -413,17 +498,26 @@ RejectReason LineOfFields(std::string_view key, std::string_view description, st
 
 namespace {
 
-RejectReason Layout(std::string_view key, std::string_view description, std::string& line) {
-  line.clear();
+RejectReason LayoutInto(std::string_view key, std::string_view description, LaidOutLine& line) {
+  line.size = 0;
   if (key.front() == ' ') return RejectReason::KeyStartsWithBlank;
   if (key.size() > KeyBytes) return RejectReason::KeyTooLong;
   if (description.size() > DescriptionBytes) return RejectReason::DescriptionTooLong;
-  line.reserve(DescriptionColumn - 1 + description.size());
-  line += ' ';
-  line += key;
-  line.resize(DescriptionColumn - 1, ' ');
-  line += description;
+  // A blank, the key filled with blanks to column 9, the description.
+  constexpr std::size_t Column = DescriptionColumn - 1;
+  char* out = line.bytes;
+  std::memset(out, ' ', Column);
+  CopyShort(out + 1, key.data(), key.size());
+  CopyShort(out + Column, description.data(), description.size());
+  line.size = Column + description.size();
   return RejectReason::None;
+}
+
+RejectReason Layout(std::string_view key, std::string_view description, std::string& line) {
+  LaidOutLine laid;
+  const RejectReason reason = LayoutInto(key, description, laid);
+  line.assign(laid.bytes, laid.size);
+  return reason;
 }
 
 }  // namespace
@@ -501,9 +595,9 @@ ImportPreview PreviewImport(std::string_view bytes, std::optional<TableFormat> f
 
   // Room for every row at once: a row ends at a line end.
   preview.rows.reserve(LineEndCount(bytes) + 1);
-  PreviewBuilder builder(preview, glossary, converter, firstRow);
-  preview.outOfMemory =
-      !ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); });
+  PreviewBuilder builder(preview, glossary, converter, firstRow, bytes.size());
+  if (!ReadTable(bytes, preview.format, [&builder](const TableRow& row) { builder.Row(row); }))
+    preview.outOfMemory = true;
   builder.Finish();
   return preview;
 }
@@ -515,7 +609,7 @@ ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
   preview.encoding = TextEncoding::Windows1252;
   TextConverter converter;
   preview.rows.reserve(LineEndCount(bytes) + 1);
-  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry);
+  PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry, bytes.size());
   int number = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -549,12 +643,14 @@ ImportPreview PreviewImportRows(const TableRows& rows, TableFormat format,
   preview.format = format;
   preview.encoding = TextEncoding::Utf8;
   TextConverter converter;
-  PreviewBuilder builder(preview, glossary, converter, firstRow);
+  PreviewBuilder builder(preview, glossary, converter, firstRow, 0);
   bool ascii = true;
-  preview.outOfMemory = !rows([&](const TableRow& row) {
-    if (ascii && !(IsAscii(row.first) && IsAscii(row.second) && IsAscii(row.third))) ascii = false;
-    builder.Row(row);
-  });
+  if (!rows([&](const TableRow& row) {
+        if (ascii && !(IsAscii(row.first) && IsAscii(row.second) && IsAscii(row.third)))
+          ascii = false;
+        builder.Row(row);
+      }))
+    preview.outOfMemory = true;
   if (!converter.Ready() && !ascii) preview.noConverter = true;
   builder.Finish();
   return preview;
@@ -609,18 +705,33 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     return row.group == ImportGroup::New ||
            (row.group == ImportGroup::SameKey && choice != RepeatedKeyChoice::Skip);
   };
-  EntryListBuilder builder(glossary);
   if (preview.Outcome(choice).leftOut == 0) {
-    // Everything fits, so the order does not matter: the lines go in sorted.
+    // Everything fits, so the order does not matter: the lines, none of
+    // which the glossary holds, go in sorted, merged in one walk, and the
+    // same batch is what the change keeps.
+    // The order holds each line once, ascending: nothing to compare.
+    std::vector<std::string_view> lines;
+    lines.reserve(preview.addOrder.size());
     for (int i : preview.addOrder) {
       const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
+      if (adds(row)) lines.push_back(row.line);
     }
-  } else {
-    // The first rows that fit, in table order, as a file read keeps them.
-    for (const ImportRow& row : preview.rows)
-      if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
+    change.added.AddAscending(lines);
+    const int inserted = glossary.InsertLines(change.added);
+    if (inserted != change.added.Count()) {
+      // Memory ran out on the way: the change holds what did go in.
+      LineBatch added;
+      if (inserted > 0)
+        for (std::string_view line : change.added.Lines())
+          if (glossary.LocateLine(line).found) added.Add(line);
+      change.added = std::move(added);
+    }
+    return change;
   }
+  // The first rows that fit, in table order, as a file read keeps them.
+  EntryListBuilder builder(glossary);
+  for (const ImportRow& row : preview.rows)
+    if (adds(row) && builder.Add(row.line) == InsertResult::Full) break;
   builder.Finish(&change.added);
   return change;
 }

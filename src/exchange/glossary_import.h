@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 #include "entry/entry_line.h"
 #include "entry/entry_list.h"
+#include "entry/entry_list_builder.h"
 #include "entry/line_batch.h"
 #include "exchange/table_text.h"
 
@@ -83,13 +85,14 @@ struct ImportRow {
   ImportGroup group = ImportGroup::New;
   RejectReason reason = RejectReason::None;
   bool whole = false;  // the row's line column gives its line
+  // The texts are held by the preview the row belongs to.
   // An accepted row: the entry line it makes (Windows-1252 bytes).
-  std::string line;
+  std::string_view line;
   // A rejected row: its key and its description (or, for a line column,
   // that line) as the table has them, as UTF-8 and cut to a length that
   // can be shown.
-  std::string key;
-  std::string description;
+  std::string_view key;
+  std::string_view description;
 };
 
 // What OK would do under one choice.
@@ -120,6 +123,10 @@ struct ImportPreview {
   // The text is not ASCII and the system offers no conversion for it: the
   // preview cannot be trusted and nothing should be imported.
   bool noConverter = false;
+  // The bytes of the rows' texts, packed in a few large blocks. They never
+  // change once the preview is made, so a copy of the preview shares them,
+  // and they stay where they are while any copy lives.
+  std::shared_ptr<LineArena> textBytes = std::make_shared<LineArena>();
 
   int Count(ImportGroup group) const { return counts[static_cast<int>(group)]; }
   const ImportOutcome& Outcome(RepeatedKeyChoice choice) const {

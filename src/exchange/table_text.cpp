@@ -191,9 +191,16 @@ std::uint64_t Matches(std::uint64_t word, char byte) {
   return (x - EveryByte) & ~x & HighBits;
 }
 
+// Whether a byte is outside printable ASCII (0x20-0x7E).
+bool IsOutsidePrintable(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte >= 0x7F;
+}
+
 // The first CR, LF, quote or delimiter from `at`, or the end: many bytes
-// at a time.
-std::size_t NextSpecial(std::string_view bytes, std::size_t at, char delimiter) {
+// at a time. `plain` turns false when a byte before it is outside
+// printable ASCII.
+std::size_t NextSpecial(std::string_view bytes, std::size_t at, char delimiter, bool& plain) {
   std::size_t i = at;
 #ifdef __SSE2__
   // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
@@ -201,13 +208,23 @@ std::size_t NextSpecial(std::string_view bytes, std::size_t at, char delimiter) 
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i quote = _mm_set1_epi8(Quote);
   const __m128i delim = _mm_set1_epi8(delimiter);
+  // As signed bytes, everything from 0x80 up is below 0x20 too.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
   for (; i + 16 <= bytes.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, delim)));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    const auto odd = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(mask));
+      if ((odd & ((1u << first) - 1)) != 0) plain = false;
+      return i + first;
+    }
+    if (odd != 0) plain = false;
   }
 #endif
   for (; i + 8 <= bytes.size(); i += 8) {
@@ -215,10 +232,14 @@ std::size_t NextSpecial(std::string_view bytes, std::size_t at, char delimiter) 
     std::memcpy(&word, bytes.data() + i, sizeof word);
     const std::uint64_t found =
         Matches(word, '\r') | Matches(word, '\n') | Matches(word, Quote) | Matches(word, delimiter);
-    if (found != 0) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+    if (found != 0) break;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (IsOutsidePrintable(bytes[k])) plain = false;
   }
-  for (; i < bytes.size(); ++i)
+  for (; i < bytes.size(); ++i) {
     if (IsLineEnd(bytes[i]) || bytes[i] == Quote || bytes[i] == delimiter) return i;
+    if (IsOutsidePrintable(bytes[i])) plain = false;
+  }
   return bytes.size();
 }
 
@@ -236,8 +257,9 @@ std::size_t SplitLine(std::string_view bytes, std::size_t at, char delimiter, Ro
   TableRow& row = state.row;
   const int number = row.number;
   std::size_t from = at;
+  bool plain = true;
   for (;;) {
-    const std::size_t end = NextSpecial(bytes, from, delimiter);
+    const std::size_t end = NextSpecial(bytes, from, delimiter, plain);
     if (end < bytes.size() && bytes[end] == Quote) {
       row = TableRow();
       row.number = number;
@@ -249,6 +271,7 @@ std::size_t SplitLine(std::string_view bytes, std::size_t at, char delimiter, Ro
     if (row.columns == 2) row.third = field;
     if (!field.empty()) row.blank = false;
     ++row.columns;
+    if (row.columns == 2) row.plain = plain;
     if (end == bytes.size() || bytes[end] != delimiter) {
       const bool read = row.columns > 1 || !row.first.empty();
       if (read) {

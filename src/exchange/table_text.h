@@ -41,6 +41,10 @@ struct TableRow {
   std::string_view second;
   std::string_view third;
   bool blank = true;  // every field is empty
+  // Every byte of the first two fields is known to be printable ASCII
+  // (0x20-0x7E), as the direct split finds while it looks for the
+  // delimiters; false says nothing.
+  bool plain = false;
   // Of a spreadsheet's row: bit 0, 1, 2 set where the first, second, third
   // field is a cell that holds a number, date, boolean or formula result,
   // not text (the field is then the value as the spreadsheet shows it).

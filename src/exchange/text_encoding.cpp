@@ -3,6 +3,9 @@
 #include "exchange/text_encoding.h"
 
 #include <iconv.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -79,6 +82,15 @@ int LineByteAt(std::string_view text, std::size_t& length) {
 // How many bytes from `at` are below 128.
 std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
   std::size_t i = at;
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64):
+  // the high bits of the bytes, as a mask, point at the first one from 128.
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high != 0) return i + static_cast<std::size_t>(__builtin_ctz(high)) - at;
+  }
+#endif
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + i, sizeof word);

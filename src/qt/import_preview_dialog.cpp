@@ -29,7 +29,7 @@ namespace mirexa {
 namespace {
 
 // A table's own text as UTF-8, with its control characters made visible.
-QString ShownText(const std::string& utf8) {
+QString ShownText(std::string_view utf8) {
   QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   for (QChar& c : text) {
     const char16_t u = c.unicode();

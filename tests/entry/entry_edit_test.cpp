@@ -99,6 +99,39 @@ TEST(EntryList, BulkChangesTakeOutAndPutInOnlyWhatTheySay) {
   }
 }
 
+TEST(EntryList, ABatchAllNewToTheListOutlivesItAndItsLaterEdits) {
+  // Lines all new to the list go in as one block, copied from the batch:
+  // out of order with repeats (the batch sorts itself), or ascending as
+  // AddAscending takes them; removing most of them packs the list again.
+  for (bool ascending : {false, true}) {
+    SCOPED_TRACE(ascending);
+    EntryList list;
+    Fill(list, 1, 4000, 2);  // the odd numbers, in a block of their own
+    {
+      LineBatch evens;
+      std::vector<std::string> lines;
+      for (int i = 0; i < 4000; i += 2) lines.push_back(Numbered(i));
+      if (ascending) {
+        evens.AddAscending(std::vector<std::string_view>(lines.begin(), lines.end()));
+      } else {
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+          evens.Add(*line);
+          evens.Add(*line);
+        }
+      }
+      EXPECT_EQ(list.InsertLines(evens), 2000);
+    }
+    for (int i = 0; i < 4000; ++i) ASSERT_EQ(list.LineAt(i), Numbered(i));
+    LineBatch most;
+    for (int i = 0; i < 3900; ++i) most.Add(Numbered(i));
+    EXPECT_EQ(list.RemoveLines(most), 3900);
+    list.InsertUnique(Numbered(5000));
+    ASSERT_EQ(list.LineCount(), 101);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(list.LineAt(i), Numbered(3900 + i));
+    EXPECT_EQ(list.LineAt(100), Numbered(5000));
+  }
+}
+
 TEST(EntryList, BulkInsertionNeverPassesTheLimit) {
   EntryList list;
   Fill(list, 0, MaxEntryLines - 10);

@@ -31,13 +31,13 @@ std::vector<std::string> Described(const ImportPreview& preview) {
   for (const ImportRow& row : preview.rows) {
     switch (row.group) {
       case ImportGroup::New:
-        rows.push_back("new:" + row.line);
+        rows.push_back("new:" + std::string(row.line));
         break;
       case ImportGroup::Present:
-        rows.push_back("present:" + row.line);
+        rows.push_back("present:" + std::string(row.line));
         break;
       case ImportGroup::SameKey:
-        rows.push_back("same key:" + row.line);
+        rows.push_back("same key:" + std::string(row.line));
         break;
       case ImportGroup::Rejected:
         rows.push_back("rejected: " + std::string(ReasonText(row.reason)));
@@ -103,6 +103,15 @@ TEST(ImportPreview, TablesGiveTheirRowsInTheirGroups) {
        {},
        {Rejected(R::ControlCharacter)}},
       {"further columns are ignored", "a,b,c,d\r\n", {}, {New("a", "b")}},
+      // U+E0001, a tag character, is dropped by the conversion.
+      {"a key that converts to nothing is empty",
+       "\xF3\xA0\x80\x81,one\r\n",
+       {},
+       {Rejected(R::EmptyKey)}},
+      {"a description that converts to a trailing blank loses it",
+       "abc,\xC3\x89t\xC3\xA9 \xF3\xA0\x80\x81\r\n",
+       {},
+       {New("abc", "\xC9t\xE9")}},
       {"blank rows are passed over", "a,b\r\n,\r\n\r\n\r\nc,d", {}, {New("a", "b"), New("c", "d")}},
       {"TSV by its name", "abc\tone, two\r\n", TableFormat::Tsv, {New("abc", "one, two")}},
       {"TSV sniffed from the first line",
