@@ -24,13 +24,7 @@ constexpr std::string_view NoTableMessage =
 // The bytes of entry lines as a glossary file holds them: each line and CR LF.
 std::string LineBytes(const LineBatch& lines) {
   std::string bytes;
-  std::size_t size = 0;
-  for (int i = 0; i < lines.Count(); ++i) size += lines.At(i).size() + 2;
-  bytes.reserve(size);
-  for (int i = 0; i < lines.Count(); ++i) {
-    bytes += lines.At(i);
-    bytes += "\r\n";
-  }
+  lines.AppendLines(bytes, "\r\n");
   return bytes;
 }
 

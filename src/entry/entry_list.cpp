@@ -77,14 +77,19 @@ unsigned char* LineArena::Allot(std::string_view line, std::size_t sizeHint) {
 }
 
 unsigned char* LineArena::AllotPacked(std::string_view packed) {
-  const std::size_t size = std::max<std::size_t>(packed.size(), 1);
+  unsigned char* copy = AllotBlock(packed.size());
+  if (copy != nullptr && !packed.empty()) std::memcpy(copy, packed.data(), packed.size());
+  return copy;
+}
+
+unsigned char* LineArena::AllotBlock(std::size_t size) {
+  size = std::max<std::size_t>(size, 1);
   Block block{std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]), size};
   if (block.bytes == nullptr) return nullptr;
-  std::memcpy(block.bytes.get(), packed.data(), packed.size());
-  unsigned char* copy = block.bytes.get();
+  unsigned char* bytes = block.bytes.get();
   blocks_.push_back(std::move(block));
   used_ = size;
-  return copy;
+  return bytes;
 }
 
 std::size_t LineArena::BytesHeld() const {

@@ -39,6 +39,9 @@ class LineArena {
   // already (each its length byte and its bytes), or null when memory ran
   // out. The lines are at the same offsets in the copy.
   unsigned char* AllotPacked(std::string_view packed);
+  // A block of its own of `size` bytes (at least 1) for the caller to fill
+  // with packed lines, or null when memory ran out.
+  unsigned char* AllotBlock(std::size_t size);
   Mark Position() const;
   // Drops every line added since `mark`; lines from before stay where they are.
   void RollBack(Mark mark);

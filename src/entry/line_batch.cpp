@@ -47,6 +47,13 @@ void LineBatch::AddAscending(std::span<const std::string_view> lines) {
   }
 }
 
+void LineBatch::AddPackedAscending(std::string_view packed) {
+  const std::size_t base = bytes_.size();
+  bytes_.append(packed);
+  for (std::size_t at = 0; at < packed.size(); at += static_cast<unsigned char>(packed[at]) + 1U)
+    offsets_.push_back(static_cast<std::uint32_t>(base + at));
+}
+
 void LineBatch::AddInOrder(std::string_view line) {
   line = line.substr(0, std::min<std::size_t>(line.size(), MaxLineLength));
   offsets_.push_back(static_cast<std::uint32_t>(bytes_.size()));
@@ -112,6 +119,22 @@ std::vector<std::string_view> LineBatch::Lines() const {
   lines.reserve(offsets_.size());
   for (std::uint32_t offset : offsets_) lines.push_back(Raw(offset));
   return lines;
+}
+
+void LineBatch::AppendLines(std::string& out, std::string_view end) const {
+  Normalize();
+  std::size_t size = 0;
+  for (std::uint32_t offset : offsets_) size += static_cast<unsigned char>(bytes_[offset]);
+  size += offsets_.size() * end.size();
+  std::size_t at = out.size();
+  out.resize(at + size);
+  for (std::uint32_t offset : offsets_) {
+    const std::string_view line = Raw(offset);
+    CopyShort(out.data() + at, line.data(), line.size());
+    at += line.size();
+    CopyShort(out.data() + at, end.data(), end.size());
+    at += end.size();
+  }
 }
 
 }  // namespace mirexa

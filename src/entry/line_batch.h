@@ -26,6 +26,10 @@ class LineBatch {
   // nothing is compared, so they are copied as fast as their bytes.
   void AddAscending(std::span<const std::string_view> lines);
 
+  // The same for lines that come packed already, each its length byte
+  // (at most 255) and its bytes: one copy of the block.
+  void AddPackedAscending(std::string_view packed);
+
   // Adds a line that comes after every line in the batch (the lines of a
   // list, taken in list order), without comparing it.
   void AddInOrder(std::string_view line);
@@ -44,6 +48,9 @@ class LineBatch {
 
   // The lines in ascending order.
   std::vector<std::string_view> Lines() const;
+  // Appends every line in ascending order, each followed by `end`, to `out`
+  // in one pass.
+  void AppendLines(std::string& out, std::string_view end) const;
 
   friend bool operator==(const LineBatch& a, const LineBatch& b) { return a.Lines() == b.Lines(); }
 

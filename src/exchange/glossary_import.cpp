@@ -265,11 +265,14 @@ class PreviewBuilder {
   }
 
   // An entry line taken whole (Windows-1252 bytes, as a glossary holds them).
-  void WholeLine(int number, std::string_view text) {
+  // `mayHoldCtrlZ` false says the text has no Ctrl-Z. With `later` the
+  // accepted line keeps pointing at `text` (which must stay until then)
+  // and KeepLater copies it, with the others, in one go.
+  void WholeLine(int number, std::string_view text, bool mayHoldCtrlZ = true, bool later = false) {
     ImportRow& out = preview_.rows.emplace_back();
     out.number = number;
     out.whole = true;
-    if (text.find('\x1A') != std::string_view::npos)
+    if (mayHoldCtrlZ && text.find('\x1A') != std::string_view::npos)
       out.reason = RejectReason::LineEnd;
     else if (text.size() > static_cast<std::size_t>(MaxLineLength))
       out.reason = RejectReason::LineTooLong;
@@ -278,9 +281,35 @@ class PreviewBuilder {
       out.description = Shown(text);
       return;
     }
-    out.line = Kept(text);
+    out.line = later ? text : Kept(text);
     out.group = GroupOf(out.line);
     if (out.group != ImportGroup::Present) AddCandidate(static_cast<int>(preview_.rows.size()) - 1);
+  }
+
+  // Copies the accepted lines that WholeLine left in place into one block
+  // of the preview's own (each its length byte and its bytes, as the
+  // arena packs them), and points the rows at the copies.
+  void KeepLater() {
+    std::size_t size = 0;
+    for (const ImportRow& row : preview_.rows)
+      if (row.group != ImportGroup::Rejected) size += row.line.size() + 1;
+    if (size == 0) return;
+    unsigned char* block = preview_.textBytes->AllotBlock(size);
+    if (block == nullptr) preview_.outOfMemory = true;
+    std::size_t at = 0;
+    for (ImportRow& row : preview_.rows) {
+      if (row.group == ImportGroup::Rejected) continue;
+      if (block == nullptr) {
+        row.line = {};
+        continue;
+      }
+      const std::size_t length = row.line.size();
+      char* copy = reinterpret_cast<char*>(block + at);
+      copy[0] = static_cast<char>(length);
+      CopyShort(copy + 1, row.line.data(), length);
+      row.line = {copy + 1, length};
+      at += length + 1;
+    }
   }
 
   void Finish() {
@@ -610,6 +639,9 @@ ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
   TextConverter converter;
   preview.rows.reserve(LineEndCount(bytes) + 1);
   PreviewBuilder builder(preview, glossary, converter, FirstRow::Entry, bytes.size());
+  // Most clipboards hold no Ctrl-Z at all: one look for the whole text.
+  const bool mayHoldCtrlZ =
+      !bytes.empty() && std::memchr(bytes.data(), '\x1A', bytes.size()) != nullptr;
   int number = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -628,12 +660,13 @@ ImportPreview PreviewLines(std::string_view bytes, const EntryList& glossary) {
     if (line.empty())
       ++preview.blankRows;
     else
-      builder.WholeLine(number, line);
+      builder.WholeLine(number, line, mayHoldCtrlZ, true);
     at = end;
     if (at < bytes.size())
       at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2U : 1U;
   }
   builder.Finish();
+  builder.KeepLater();
   return preview;
 }
 
@@ -683,6 +716,33 @@ void TableImport::SetHeader(bool header) {
                    : PreviewImport(bytes_, format_, glossary_, first);
 }
 
+namespace {
+
+// The bytes of the lines to add, in the order's order, when each lies
+// right after the one before in the preview's blocks, after its length
+// byte: the packed block they make, from the first line's length byte.
+// Empty when they lie otherwise.
+template <typename Adds>
+std::string_view PackedRun(const ImportPreview& preview, const Adds& adds) {
+  const char* start = nullptr;
+  const char* end = nullptr;
+  for (int i : preview.addOrder) {
+    const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
+    if (!adds(row)) return {};
+    const std::string_view line = row.line;
+    if (line.empty()) return {};
+    if (start == nullptr)
+      start = line.data() - 1;
+    else if (line.data() != end + 1)
+      return {};
+    end = line.data() + line.size();
+  }
+  return start == nullptr ? std::string_view()
+                          : std::string_view(start, static_cast<std::size_t>(end - start));
+}
+
+}  // namespace
+
 ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
                          EntryList& glossary) {
   ImportChange change;
@@ -710,13 +770,20 @@ ImportChange ApplyImport(const ImportPreview& preview, RepeatedKeyChoice choice,
     // which the glossary holds, go in sorted, merged in one walk, and the
     // same batch is what the change keeps.
     // The order holds each line once, ascending: nothing to compare.
-    std::vector<std::string_view> lines;
-    lines.reserve(preview.addOrder.size());
-    for (int i : preview.addOrder) {
-      const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
-      if (adds(row)) lines.push_back(row.line);
+    // Lines that lie one after another in the preview's blocks, each after
+    // its length byte (as entry lines of the clipboard do), are copied as
+    // the one block they make.
+    if (const std::string_view packed = PackedRun(preview, adds); !packed.empty()) {
+      change.added.AddPackedAscending(packed);
+    } else {
+      std::vector<std::string_view> lines;
+      lines.reserve(preview.addOrder.size());
+      for (int i : preview.addOrder) {
+        const ImportRow& row = preview.rows[static_cast<std::size_t>(i)];
+        if (adds(row)) lines.push_back(row.line);
+      }
+      change.added.AddAscending(lines);
     }
-    change.added.AddAscending(lines);
     const int inserted = glossary.InsertLines(change.added);
     if (inserted != change.added.Count()) {
       // Memory ran out on the way: the change holds what did go in.
