@@ -12,11 +12,6 @@ LineBatch::LineBatch(std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) Add(line);
 }
 
-std::string_view LineBatch::Raw(std::size_t offset) const {
-  const auto length = static_cast<unsigned char>(bytes_[offset]);
-  return {bytes_.data() + offset + 1, length};
-}
-
 void LineBatch::Add(std::string_view line) {
   line = line.substr(0, std::min<std::size_t>(line.size(), MaxLineLength));
   if (ordered_ && !offsets_.empty()) {
@@ -66,8 +61,7 @@ void LineBatch::Reserve(std::size_t lines, std::size_t bytes) {
   bytes_.reserve(bytes_.size() + bytes + lines);
 }
 
-void LineBatch::Normalize() const {
-  if (ordered_) return;
+void LineBatch::Sort() const {
   std::sort(offsets_.begin(), offsets_.end(),
             [this](std::uint32_t a, std::uint32_t b) { return CompareLines(Raw(a), Raw(b)) < 0; });
   std::string packed;
@@ -87,17 +81,6 @@ void LineBatch::Normalize() const {
   bytes_.swap(packed);
   offsets_.swap(offsets);
   ordered_ = true;
-}
-
-int LineBatch::Count() const {
-  Normalize();
-  return static_cast<int>(offsets_.size());
-}
-
-std::string_view LineBatch::At(int index) const {
-  Normalize();
-  if (index < 0 || index >= static_cast<int>(offsets_.size())) return {};
-  return Raw(offsets_[static_cast<std::size_t>(index)]);
 }
 
 bool LineBatch::Contains(std::string_view line) const {

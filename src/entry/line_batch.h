@@ -37,10 +37,18 @@ class LineBatch {
   // Room for `lines` more lines of `bytes` bytes together, taken at once.
   void Reserve(std::size_t lines, std::size_t bytes);
 
-  int Count() const;
+  int Count() const {
+    Normalize();
+    return static_cast<int>(offsets_.size());
+  }
   bool Empty() const { return offsets_.empty(); }
-  // The line at 0 <= index < Count(), in ascending order.
-  std::string_view At(int index) const;
+  // The line at 0 <= index < Count(), in ascending order. Inline: the bulk
+  // edits walk a batch line by line.
+  std::string_view At(int index) const {
+    Normalize();
+    if (index < 0 || index >= static_cast<int>(offsets_.size())) return {};
+    return Raw(offsets_[static_cast<std::size_t>(index)]);
+  }
   // Binary search.
   bool Contains(std::string_view line) const;
   // The memory the batch holds, in bytes.
@@ -59,8 +67,14 @@ class LineBatch {
   friend class EntryList;
 
   // Sorts and drops repeats when lines came out of order.
-  void Normalize() const;
-  std::string_view Raw(std::size_t offset) const;
+  void Normalize() const {
+    if (!ordered_) Sort();
+  }
+  void Sort() const;
+  std::string_view Raw(std::size_t offset) const {
+    const auto length = static_cast<unsigned char>(bytes_[offset]);
+    return {bytes_.data() + offset + 1, length};
+  }
 
   // Each line as its length byte and its bytes; offsets_ point at the
   // length bytes in ascending line order once normalized.
