@@ -85,6 +85,9 @@ EntryReplace::EntryReplace(const EntryList& list, std::vector<int> scope)
     : list_(list), scope_(std::move(scope)) {}
 
 void EntryReplace::SetQuery(ReplaceQuery query) {
+  // The same query again (the dialog opening on the remembered one) has
+  // its plan already.
+  if (planned_ && query == query_) return;
   query_ = std::move(query);
   Plan();
 }
@@ -123,6 +126,7 @@ bool EntryReplace::Replace(std::string_view line, std::string& out) const {
 }
 
 void EntryReplace::Plan() {
+  planned_ = true;
   rows_.clear();
   kept_.clear();
   bytes_.clear();

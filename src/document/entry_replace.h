@@ -42,6 +42,7 @@ struct ReplaceQuery {
   // A glossary file cannot hold a CR, an LF, a Ctrl-Z or a NUL inside a
   // line: a replacement holding one replaces nothing.
   bool ReplacementHoldsLineEnd() const;
+  friend bool operator==(const ReplaceQuery&, const ReplaceQuery&) = default;
 };
 
 // What becomes of a line that holds the text.
@@ -126,6 +127,7 @@ class EntryReplace {
   const EntryList& list_;
   std::vector<int> scope_;
   bool scopeOnly_ = false;
+  bool planned_ = false;  // the plan is of query_ and scopeOnly_
   ReplaceQuery query_;
   std::string folded_;  // the text to find, case folded
   std::vector<ReplaceRow> rows_;
