@@ -29,6 +29,13 @@ std::string_view WithoutTrailingSpace(std::string_view text) {
   return text;
 }
 
+// The text of the columns as a field holds it: up to a NUL byte, without
+// trailing white space.
+std::string_view FieldTextOf(std::string_view line, int index, int count) {
+  const std::string_view text = Columns(line, index, count);
+  return WithoutTrailingSpace(text.substr(0, text.find('\0')));
+}
+
 void CopyField(std::string_view text, char* field, std::size_t size) {
   const std::size_t n = std::min(text.size(), size - 1);
   if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
@@ -93,9 +100,10 @@ EntryLine FieldsToLine(const EntryFields& fields) {
 }
 
 LineFieldViews FieldViewsOf(std::string_view line) {
-  return {WithoutTrailingSpace(Columns(line, KeyColumn, KeyWidth)),
-          WithoutTrailingSpace(Columns(line, DescriptionColumn, DescriptionWidth))};
+  return {KeyOfLine(line), FieldTextOf(line, DescriptionColumn, DescriptionWidth)};
 }
+
+std::string_view KeyOfLine(std::string_view line) { return FieldTextOf(line, KeyColumn, KeyWidth); }
 
 void LineToFields(std::string_view line, EntryFields& fields) {
   const LineFieldViews views = FieldViewsOf(line);

@@ -47,7 +47,8 @@ struct EntryFields {
 // A blank, the key filled with blanks to 7, a blank, the description
 // without trailing white space; cut to 255.
 EntryLine FieldsToLine(const EntryFields& fields);
-// Columns 2-8 and 10-78 of the line, each without trailing white space.
+// Columns 2-8 and 10-78 of the line, each up to a NUL byte and without
+// trailing white space.
 void LineToFields(std::string_view line, EntryFields& fields);
 // The same two texts as views into the line, valid while the line is.
 struct LineFieldViews {
@@ -55,6 +56,10 @@ struct LineFieldViews {
   std::string_view description;
 };
 LineFieldViews FieldViewsOf(std::string_view line);
+// The key of a line, as the entry dialogs see it and as lines are told
+// apart by their keys: columns 2-8 up to a NUL byte (a NUL is no text: a
+// field's text ends there), without trailing white space.
+std::string_view KeyOfLine(std::string_view line);
 
 // `text` followed by `fill` up to `length` (at most 255); never cuts.
 EntryLine PadRight(std::string_view text, char fill, int length);

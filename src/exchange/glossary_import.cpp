@@ -184,11 +184,9 @@ int CompareByHead(std::string_view a, std::string_view b) {
   return CompareLines(a, b);
 }
 
-// The glossary's key of a line, as LineToFields reads it.
-std::string_view KeyOf(std::string_view line) {
-  if (line.size() < 2) return {};
-  return TrimmedRight(line.substr(1, KeyBytes));
-}
+// The glossary's key of a line, as LineToFields reads it: a line column
+// may put a NUL byte among the key's columns, and the key ends there.
+std::string_view KeyOf(std::string_view line) { return KeyOfLine(line); }
 
 // The rest of LineOfFields: the line of a trimmed, non-empty key and
 // description without control characters, or why there is none.

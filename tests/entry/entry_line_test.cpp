@@ -63,6 +63,8 @@ TEST(LineToFields, ReadsColumnsWhateverTheLineHolds) {
       {"description trimmed at column 78", " K       " + std::string(60, 'a') + "        b", "K",
        std::string(60, 'a') + "        b"},
       {"trailing tab removed, CR kept", " K\t      d\r\t", "K", "d\r"},
+      // A field's text ends at a NUL byte, and loses the blanks before it.
+      {"NUL ends the texts", std::string(" K \0 X   d \0e", 13), "K", "d"},
   };
   for (const Case& c : cases) {
     EntryFields f;

@@ -346,6 +346,42 @@ TEST(ImportPreview, GroupsAgainstTheGlossaryAndEarlierRows) {
   EXPECT_EQ(preview.Count(ImportGroup::Rejected), 1);
 }
 
+// A line's key ends at a NUL byte, as the entry dialog reads it: a line
+// column may put one among the key's columns, and a glossary read from a
+// file may hold such a line. The preview's group and what Replace takes
+// out both go by that key.
+struct NulKeyCase {
+  const char* label;
+  std::vector<std::string> glossary;
+  std::string line;  // the table row's line column
+  ImportGroup group;
+  int removedByReplace;
+};
+
+TEST(ImportPreview, AKeyEndsAtANulByte) {
+  using namespace std::string_literals;
+  const std::vector<NulKeyCase> cases = {
+      {"NUL after the key", {Line("K", "V")}, " K\0      a"s, ImportGroup::SameKey, 1},
+      {"blank and NUL after the key", {Line("K", "V")}, " K \0     a"s, ImportGroup::SameKey, 1},
+      {"the key before the NUL differs", {Line("K", "V")}, " L\0K     a"s, ImportGroup::New, 0},
+      {"NUL in the glossary's line", {" K\0      V"s}, Line("K", "W"), ImportGroup::SameKey, 1},
+  };
+  for (const NulKeyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto glossary = ListOf(c.glossary);
+    const ImportPreview preview =
+        PreviewImport("key,description,line\r\n,,\"" + c.line + "\"\r\n", std::nullopt, *glossary);
+    ASSERT_EQ(preview.rows.size(), 1u);
+    EXPECT_EQ(preview.rows[0].line, c.line);
+    EXPECT_EQ(preview.rows[0].group, c.group);
+    const ImportOutcome replace = preview.Outcome(RepeatedKeyChoice::Replace);
+    EXPECT_EQ(replace.removed, c.removedByReplace);
+    const ImportChange change = ApplyImport(preview, RepeatedKeyChoice::Replace, *glossary);
+    EXPECT_EQ(change.added.Count(), replace.added);
+    EXPECT_EQ(change.removed.Count(), c.removedByReplace);
+  }
+}
+
 TEST(ImportPreview, RepeatsInAShuffledTableAreFoundToo) {
   const EntryList empty;
   const ImportPreview preview =
